@@ -1,0 +1,4 @@
+// The program's embedded pictures, as encoded bytes.
+#pragma once
+
+#include "contest_resources_embedded.h"

@@ -1,2 +1,12 @@
+// The console's tests run inside the real runtime, on Qt's offscreen platform.
 #include <gtest/gtest.h>
-int main(int argc, char** argv) { testing::InitGoogleTest(&argc, argv); return RUN_ALL_TESTS(); }
+
+#include "runtime/runtime.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return rt::RunApplication(argc, argv, [] {
+        rt::InitRuntime();
+        return RUN_ALL_TESTS();
+    });
+}

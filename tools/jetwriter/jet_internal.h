@@ -11,6 +11,7 @@ namespace detail {
 // UTF-8 to UCS-2 little-endian (characters beyond U+FFFF as surrogate pairs); throws
 // std::runtime_error on invalid UTF-8.
 std::vector<std::uint8_t> Utf16Bytes(const std::string& utf8);
+bool ValidUtf8(const std::string& text);
 
 // Page 0 bytes 0x18..0x97 are stored XORed with the RC4 keystream of the key C7 DA 39 6B
 // (applying it again unmasks them).

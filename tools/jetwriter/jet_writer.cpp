@@ -720,40 +720,60 @@ void Build(const Database& db, PageFile& file) {
 
 namespace detail {
 
+// Decodes one UTF-8 sequence at p (end e); returns its length, 0 when invalid.
+std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* e, std::uint32_t& cp) {
+    const unsigned char c = *p;
+    std::size_t len;
+    if (c < 0x80) { cp = c; return 1; }
+    if ((c & 0xE0) == 0xC0) { cp = c & 0x1Fu; len = 2; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0Fu; len = 3; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07u; len = 4; }
+    else return 0;
+    if (static_cast<std::size_t>(e - p) < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[k] & 0x3Fu);
+    }
+    static const std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool ValidUtf8(const std::string& s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* e = p + s.size();
+    std::uint32_t cp;
+    while (p < e) {
+        if (*p < 0x80) { ++p; continue; }
+        std::size_t len = DecodeUtf8(p, e, cp);
+        if (!len) return false;
+        p += len;
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> Utf16Bytes(const std::string& s) {
-    std::vector<std::uint8_t> out;
-    out.reserve(s.size() * 2);
-    auto bad = [&] { throw Failure("'" + s + "' is not valid UTF-8"); };
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
+    std::vector<std::uint8_t> out(s.size() * 2);
+    std::uint8_t* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* e = p + s.size();
+    while (p < e) {
         std::uint32_t cp;
-        std::size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1Fu; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0Fu; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07u; len = 4; }
-        else { bad(); return out; }
-        if (i + len > s.size()) bad();
-        for (std::size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) bad();
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        static const std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) bad();
-        i += len;
-        if (cp >= 0x10000) {  // a surrogate pair
+        std::size_t len = DecodeUtf8(p, e, cp);
+        if (!len) throw Failure("'" + s + "' is not valid UTF-8");
+        p += len;
+        if (cp >= 0x10000) {  // a surrogate pair; four UTF-8 bytes make room for it
             cp -= 0x10000;
-            std::uint32_t hi = 0xD800 + (cp >> 10), lo = 0xDC00 + (cp & 0x3FF);
-            out.push_back(static_cast<std::uint8_t>(hi));
-            out.push_back(static_cast<std::uint8_t>(hi >> 8));
-            out.push_back(static_cast<std::uint8_t>(lo));
-            out.push_back(static_cast<std::uint8_t>(lo >> 8));
+            const std::uint32_t hi = 0xD800 + (cp >> 10), lo = 0xDC00 + (cp & 0x3FF);
+            Put16(o, hi);
+            Put16(o + 2, lo);
+            o += 4;
         } else {
-            out.push_back(static_cast<std::uint8_t>(cp));
-            out.push_back(static_cast<std::uint8_t>(cp >> 8));
+            Put16(o, cp);
+            o += 2;
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

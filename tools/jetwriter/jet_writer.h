@@ -50,7 +50,11 @@ struct Table {
 
 struct Database {
     std::vector<Table> tables;
-    std::string password;  // empty: none
+    // Empty: none. At most 20 characters. Stored at 0x42 of page 0 as Jet 4 keeps it: in the
+    // header region 0x18..0x97 that is XORed with the RC4 keystream of the key C7 DA 39 6B, as
+    // UCS-2LE zero-padded to 40 bytes, byte i XORed with byte i % 4 of the little-endian int32
+    // (int)creation_date, creation_date being the double at 0x72 of that unmasked region.
+    std::string password;
 };
 
 // Writes the file; false with a message in error when it cannot.
@@ -61,6 +65,11 @@ bool WriteDatabase(const Database& database, const std::string& path, std::strin
 // further line one row. \N is NULL; an empty field is the empty text in Text and Memo columns
 // and NULL elsewhere; \t, \n and \\ escape a tab, a line break and a backslash. The table is
 // named after the file, without its extension.
+// Values: Bool TRUE/FALSE (also 1/0, yes/no); integers in decimal; Money a decimal with at most
+// four places; Float/Double as C numbers; DateTime "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS";
+// Ole hex digits (an optional 0x); Numeric a decimal, "Numeric(p,s)" in the header sets
+// precision and scale (default 18,4); Guid "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}". \r also
+// escapes a carriage return; a leading UTF-8 byte order mark and CRLF line ends are accepted.
 bool ReadTableText(const std::string& path, Table& table, std::string* error = nullptr);
 
 }  // namespace jet

@@ -48,18 +48,19 @@ bool ParseColumnType(const std::string& name, Column& column) {
     return false;
 }
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == '\t')
-            fields.emplace_back();
-        else
-            fields.back() += c;
+void SplitTabs(const std::string& line, std::vector<std::string>& fields) {
+    fields.clear();
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', from);
+        fields.emplace_back(line, from, tab == std::string::npos ? std::string::npos : tab - from);
+        if (tab == std::string::npos) return;
+        from = tab + 1;
     }
-    return fields;
 }
 
 std::string Unescape(const std::string& field) {
+    if (field.find('\\') == std::string::npos) return field;
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] != '\\') {
@@ -239,11 +240,8 @@ bool ReadTableText(const std::string& path, Table& table, std::string* error) {
     t.name = std::filesystem::path(path).stem().string();
     if (t.name.empty()) return fail(path + ": the file name gives no table name");
     std::size_t line_no = 0, pos = 0;
-    try {
-        detail::Utf16Bytes(text);  // rejects invalid UTF-8 up front
-    } catch (const std::exception&) {
-        return fail(path + ": the file is not valid UTF-8");
-    }
+    std::vector<std::string> fields;
+    if (!detail::ValidUtf8(text)) return fail(path + ": the file is not valid UTF-8");
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
@@ -252,7 +250,7 @@ bool ReadTableText(const std::string& path, Table& table, std::string* error) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string where = path + ":" + std::to_string(line_no) + ": ";
-        auto fields = SplitTabs(line);
+        SplitTabs(line, fields);
         if (line_no == 1) {
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 const std::string& f = fields[i];

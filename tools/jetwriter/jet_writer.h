@@ -33,6 +33,8 @@ enum class ColumnType {
 //  Guid: std::string "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}".
 struct Bytes {
     std::vector<std::uint8_t> data;
+    friend bool operator==(const Bytes& a, const Bytes& b) { return a.data == b.data; }
+    friend bool operator!=(const Bytes& a, const Bytes& b) { return a.data != b.data; }
 };
 using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes>;
 

@@ -269,7 +269,6 @@ bool ReadTableText(const std::string& path, Table& table, std::string* error) {
             }
             continue;
         }
-        if (line.empty() && pos >= text.size()) break;  // the final line break
         if (fields.size() != t.columns.size())
             return fail(where + std::to_string(fields.size()) + " fields for " +
                         std::to_string(t.columns.size()) + " columns");

@@ -68,8 +68,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const QString typed = event->text();
-        if (wholeNumbers && !typed.isEmpty() && typed.at(0).isPrint()) {
+        if (wholeNumbers && IsTyping(*event)) {
+            const QString typed = event->text();
             const QString kept = Accepted(typed);
             if (kept.isEmpty()) {
                 event->ignore();
@@ -82,6 +82,19 @@ protected:
             }
         }
         QLineEdit::keyPressEvent(event);
+    }
+
+    // A key that the field would insert as text: Ctrl and Ctrl+Shift are commands (select all,
+    // copy, paste, undo), and Ctrl+Alt stands for AltGr on some keyboards, so it types.
+    static bool IsTyping(const QKeyEvent& event) {
+        const QString text = event.text();
+        if (text.isEmpty()) return false;
+        const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            return false;
+        }
+        const QChar first = text.at(0);
+        return first.isPrint() || first.category() == QChar::Other_Format;
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {

@@ -48,7 +48,7 @@ void ConsoleTest::SetUp() {
     std::filesystem::create_directories(folder_);
     rt::testing::SetRunDirectory(folder_.string());
     rt::SetDialogBackend(&dialogs);
-    rt::SetHotKeyBackend(&keys);
+    rt::SetHotKeyBackend(&hotKeys);
     console = std::make_unique<Console>();
 }
 

@@ -48,8 +48,8 @@ protected:
     // Raises a control event as the toolkit would.
     void Click(const rt::Control& control) { rt::testing::Raise(control.ref(), rt::Event::Clicked); }
     void Tick(const rt::Timer& timer) { rt::testing::Raise(timer.ref(), rt::Event::Tick); }
-    void Press(const rt::Label& label, rt::Event event, int keys = 0) {
-        rt::testing::Raise(label.ref(), event, {5, 5, keys, 0, 0, 0});
+    void Press(const rt::Control& control, rt::Event event, int keyState = 0) {
+        rt::testing::Raise(control.ref(), event, {5, 5, keyState, 0, 0, 0});
     }
 
     // The countdown's visible state, as the operator sees it.
@@ -57,7 +57,7 @@ protected:
     bool ScoreBarsShown();  // all five; fails the test if they disagree
 
     rt::testing::ScriptedDialogs dialogs;
-    rt::testing::FakeHotKeys keys;
+    rt::testing::FakeHotKeys hotKeys;
     std::unique_ptr<Console> console;
 
 private:

@@ -19,8 +19,8 @@ protected:
         EXPECT_EQ(CountdownBarShown(), running);
         EXPECT_EQ(ScoreBarsShown(), !running);
     }
-    void Space() { keys.Press(rt::VK_Space); }
-    void Enter() { keys.Press(rt::VK_Return); }
+    void Space() { hotKeys.Press(rt::VK_Space); }
+    void Enter() { hotKeys.Press(rt::VK_Return); }
     void TickCountdown() { Tick(ui().时钟_读秒); }
 };
 

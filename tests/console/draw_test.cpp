@@ -2,6 +2,7 @@
 #include <set>
 
 #include "console_fixture.h"
+#include "runtime/runtime.h"
 
 namespace console::test {
 namespace {

@@ -63,14 +63,14 @@ TEST_F(NavigationTest, StepsThroughTheQuestionsInIdOrderAndStopsAtBothEnds) {
 TEST_F(NavigationTest, EveryMoveLeavesTheNewQuestionPausedAtItsFullSeconds) {
     WriteBank({Q(1), Q(2)});
     Start();
-    keys.Press(rt::VK_Space);
+    hotKeys.Press(rt::VK_Space);
     Tick(ui().时钟_读秒);
     Next();
     ExpectPausedAt(22);
     EXPECT_EQ(ui().标签_读秒.Caption(), "22");
 
     // A countdown that runs while the boundary message is open is reset after it.
-    keys.Press(rt::VK_Space);
+    hotKeys.Press(rt::VK_Space);
     dialogs.whileOpen = [this] { Tick(ui().时钟_读秒); };
     Next();
     ExpectPausedAt(22);
@@ -81,7 +81,7 @@ TEST_F(NavigationTest, TheRiskStageGuardEmptiesOnlyTheAnswerLine) {
     Start();
     Next();
     EXPECT_EQ(question(), "Q1110");
-    keys.Press(rt::VK_Space);  // a running countdown keeps running through the guard
+    hotKeys.Press(rt::VK_Space);  // a running countdown keeps running through the guard
 
     Next();
     ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         SecondsCase{"Fraction", ColumnType::Double, 12.9, "12.90000000", 12, 12},
         SecondsCase{"Huge", ColumnType::Double, 1e12, "1000000000000.00000000", 2147483647,
                     32767}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ConsoleTest, AnswerButtonRevealsTheStoredAnswerAgainAndAgain) {
     WriteBank({Question{.id = 1, .points = "10分", .answer = "灭火器"}});

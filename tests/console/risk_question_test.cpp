@@ -120,7 +120,7 @@ TEST_F(RiskQuestionTest, TwoQuestionsWithTheCodeShowTheFirstAndStartNoDraw) {
 
 TEST_F(RiskQuestionTest, CancelKeepsEverythingAsItWas) {
     Click(ui().按钮_下一题);
-    keys.Press(rt::VK_Space);
+    hotKeys.Press(rt::VK_Space);
     const std::string before = question();
     Risk(std::nullopt);
     EXPECT_EQ(console->RiskQuestionCode, -1);
@@ -134,7 +134,7 @@ TEST_F(RiskQuestionTest, CancelKeepsEverythingAsItWas) {
 }
 
 TEST_F(RiskQuestionTest, TheCountdownKeepsItsStateAndTakesTheNewSeconds) {
-    keys.Press(rt::VK_Space);
+    hotKeys.Press(rt::VK_Space);
     Tick(ui().时钟_读秒);
     dialogs.whileOpen = [this] { Tick(ui().时钟_读秒); };  // it counts on behind the box
     Risk("1230");

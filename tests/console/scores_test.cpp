@@ -1,5 +1,6 @@
 // Team scores: left presses add 10, right presses take 10 away; the bar holds the score.
 #include "console_fixture.h"
+#include "runtime/runtime.h"
 
 namespace console::test {
 namespace {
@@ -63,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{5, rt::Event::RightButtonDown, 0, "总分0分"}));
 
 TEST_F(ScoresTest, PressesWhileTheCountdownRunsShowInTheLabelAtOnce) {
-    keys.Press(rt::VK_Space);
+    hotKeys.Press(rt::VK_Space);
     Press(label(1), rt::Event::LeftButtonDown);
     EXPECT_FALSE(bar(1).Visible());
     EXPECT_EQ(label(1).Caption(), "总分510分");
-    keys.Press(rt::VK_Return);
+    hotKeys.Press(rt::VK_Return);
     EXPECT_TRUE(bar(1).Visible());
     EXPECT_EQ(bar(1).BarPosition(), 510);
 }

@@ -51,7 +51,7 @@ TEST_F(StartupTest, NormalStartShowsTheWelcomePageOverTheFirstQuestionPaused) {
 
 TEST_F(StartupTest, HotKeysAreRegisteredWithDistinctIdsAndARefusedOneIsZero) {
     WriteBank({Question{.id = 1}});
-    keys.refused = {rt::VK_Space};
+    hotKeys.refused = {rt::VK_Space};
     Load();
     EXPECT_EQ(console->SpaceHotKeyId, 0);
     EXPECT_NE(console->EnterHotKeyId, 0);
@@ -59,9 +59,9 @@ TEST_F(StartupTest, HotKeysAreRegisteredWithDistinctIdsAndARefusedOneIsZero) {
 
     // The Enter key still pauses; Space does nothing.
     Click(ui().按钮_继续读秒);
-    keys.Press(rt::VK_Space);
+    hotKeys.Press(rt::VK_Space);
     EXPECT_EQ(ui().时钟_读秒.Interval(), 1000);
-    keys.Press(rt::VK_Return);
+    hotKeys.Press(rt::VK_Return);
     EXPECT_EQ(ui().时钟_读秒.Interval(), 0);
 }
 
@@ -89,9 +89,9 @@ TEST_P(NoBankTest, ReportsTheFailedConnectionAndCarriesOnWithEmptyLabels) {
     }
     // Space and Enter while the box is open change nothing in the state start-up ends in.
     dialogs.whileOpen = [this] {
-        keys.Press(rt::VK_Space);
-        keys.Press(rt::VK_Return);
-        keys.Press(rt::VK_Space);
+        hotKeys.Press(rt::VK_Space);
+        hotKeys.Press(rt::VK_Return);
+        hotKeys.Press(rt::VK_Space);
     };
     Load();
 

@@ -53,6 +53,8 @@ convert -size ${W}x${H} xc:none \
   -fill 'rgba(4,14,46,0.9)' -draw "rectangle 0,0 ${W},104" \
   -stroke "$gold" -strokewidth 2 -draw "line 0,105 ${W},105" \
   -stroke 'rgba(244,207,106,0.45)' -strokewidth 1 -draw "line 0,110 ${W},110" \
+  -fill 'rgba(255,255,255,0.05)' -stroke 'rgba(244,207,106,0.55)' -strokewidth 1 \
+  -draw "roundrectangle 354,6 448,98 8,8" \
   "$m-header.png"
 
 # Emblem at the top left: a gold ring with a five-pointed star.

@@ -246,7 +246,8 @@ TEST_F(JetWriter, HundredThousandRowsOverManyPages) {
     for (int i = 1; i <= kRows; ++i)
         t.rows.push_back({std::int64_t{i}, "观众" + std::to_string(i), i * 0.5});
     jet::Database db;
-    db.tables = {std::move(t), {"小表", {{"ID", ColumnType::Long}}, {{std::int64_t{7}}}}};
+    db.tables = {std::move(t), {"小表", {{"ID", ColumnType::Long}}, {{std::int64_t{7}}}},
+                 {"空表", {{"ID", ColumnType::Long}, {"备注", ColumnType::Memo}}, {}}};
     const std::string file = Write(db);
     EXPECT_GT(std::filesystem::file_size(file), 400u * 4096);  // several hundred data pages
 
@@ -262,6 +263,34 @@ TEST_F(JetWriter, HundredThousandRowsOverManyPages) {
     EXPECT_EQ(NullMasks(file, "抽观众", &count).size(), static_cast<std::size_t>(kRows));
     EXPECT_EQ(count, static_cast<unsigned>(kRows));
     EXPECT_EQ(Export(file, "小表").size(), 2u);
+    EXPECT_EQ(Export(file, "空表"), (std::vector<std::vector<std::string>>{{"ID", "备注"}}));
+    EXPECT_EQ(jettest::Tables(file), (std::vector<std::string>{"抽观众", "小表", "空表"}));
+}
+
+TEST_F(JetWriter, WideTableDefinitionSpansSeveralPages) {
+    // 200 columns with 60-character names make a table definition of about 30 KB.
+    jet::Table t{"宽表", {}, {{}, {}}};
+    for (int c = 0; c < 200; ++c) {
+        const std::string name = std::to_string(c) + Repeat("列", 58);
+        t.columns.push_back({name, c % 2 ? ColumnType::Text : ColumnType::Long});
+        t.rows[0].push_back(c % 2 ? Value(std::to_string(c)) : Value(std::int64_t{c}));
+        t.rows[1].push_back(Value{});
+    }
+    jet::Database db;
+    db.tables = {t};
+    const std::string file = Write(db);
+    auto schema = jettest::Schema(file, "宽表");
+    ASSERT_EQ(schema.size(), 200u);
+    EXPECT_EQ(schema[199].first, t.columns[199].name);
+    EXPECT_EQ(schema[199].second, "Text (255)");
+    auto rows = Export(file, "宽表");
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[1].size(), 200u);
+    for (int c = 0; c < 200; ++c) {
+        EXPECT_EQ(rows[0][static_cast<std::size_t>(c)], t.columns[static_cast<std::size_t>(c)].name);
+        EXPECT_EQ(rows[1][static_cast<std::size_t>(c)], std::to_string(c));
+        EXPECT_EQ(rows[2][static_cast<std::size_t>(c)], kNull);
+    }
 }
 
 TEST_F(JetWriter, IndirectUsageMapsReadBack) {
@@ -358,6 +387,7 @@ TEST_F(JetWriter, RejectsWhatItCannotWrite) {
         {"bad utf-8", one({"x", ColumnType::Text}, std::string("\xff\xfe")), "not valid UTF-8"},
         {"text as number", one({"x", ColumnType::Long}, std::string("1")), "expected an integer"},
         {"bad guid", one({"x", ColumnType::Guid}, std::string("{1234}")), "not a GUID"},
+        {"single range", one({"x", ColumnType::Float}, 1e39), "out of range for Single"},
         {"decimal scale", one({"x", ColumnType::Numeric, 10, 2}, std::string("1.234")), "decimals"},
         {"decimal size", one({"x", ColumnType::Numeric, 4, 2}, std::string("123.4")), "does not fit"},
         {"decimal text", one({"x", ColumnType::Numeric}, std::string("1e5")), "not a decimal"},

@@ -423,7 +423,10 @@ private:
                 Put64(f, static_cast<std::uint64_t>(IntegerOf(v, INT64_MIN, INT64_MAX, "Currency")));
                 break;
             case ColumnType::Float: {
-                float x = static_cast<float>(RealOf(v, "Single"));
+                const double d = RealOf(v, "Single");
+                if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
+                    throw Failure("out of range for Single");
+                float x = static_cast<float>(d);
                 std::uint32_t bits;
                 std::memcpy(&bits, &x, sizeof bits);
                 Put32(f, bits);

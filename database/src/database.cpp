@@ -160,7 +160,8 @@ bool DBConnection::OpenAccessDatabase(std::string_view path, std::string_view pa
     }
     core.path.assign(path);
     core.password.assign(password);
-    core.open = core.Refresh();
+    // A path with a zero byte in it would name another file to the system.
+    core.open = path.find('\0') == std::string_view::npos && core.Refresh();
     if (!core.open) core.Forget();
     return core.open;
 }

@@ -87,6 +87,8 @@ TEST_F(BadFiles, OpenFails) {
     std::filesystem::create_directories(PathOf("st.mdb"));
     EXPECT_FALSE(connection.OpenAccessDatabase(PathOf("st.mdb"), ""));
     EXPECT_FALSE(connection.OpenAccessDatabase("", ""));
+    const std::string good2 = good + std::string(1, '\0') + "x";
+    EXPECT_FALSE(connection.OpenAccessDatabase(good2, ""));
     Exercise(connection);
 }
 

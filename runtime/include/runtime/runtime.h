@@ -29,6 +29,11 @@ void AddExitCallback(void (*callback)());
 Window LoadStartWindow(const WindowDef& def);
 Window LoadWindow(const WindowDef& def);  // an invalid Window() when it cannot be loaded
 
+// Why the definition cannot be loaded (a window without a positive size, a control without a
+// name or with the name of another, a negative control size, an event the control's kind never
+// raises), or the empty text when it can.
+std::string CheckWindowDefinition(const WindowDef& def);
+
 // Destroys the window and its controls before returning.
 void DestroyUnit(Window window);
 
@@ -38,6 +43,9 @@ void RunMessageLoop();
 // The folder that holds the program file (links resolved), without a trailing separator:
 // the program in the root folder gives the empty text.
 std::string GetRunDirectory();
+// The folder part of a program file's path as GetRunDirectory gives it: trailing separators
+// dropped, a file in the root folder gives "".
+std::string FolderOfFile(std::string_view path);
 
 void* GetWindowHandle(Window window);
 void* GetWindowHandle(Control control);

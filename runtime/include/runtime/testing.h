@@ -82,4 +82,7 @@ bool SavePng(const Image& image, const std::string& path);
 // so a test can tell that writing the same interval kept the phase.
 int TimerStarts(Timer timer);
 
+// Paints the whole window at once, as the toolkit does when it is uncovered.
+void Repaint(Window window);
+
 }  // namespace rt::testing

@@ -8,7 +8,7 @@ packages=(
   mdbtools mdbtools-dev
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   fonts-wqy-microhei fonts-noto-cjk
-  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick wmctrl
   binutils-mingw-w64-i686 python3
 )
 

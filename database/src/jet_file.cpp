@@ -101,8 +101,6 @@ HeaderCheck CheckHeader(const std::vector<std::uint8_t>& image, std::string_view
     if (p[0] != 0x00 || p[1] != 0x01 || std::memcmp(p + 4, signature, sizeof signature) != 0 ||
         p[0x14] != 0x01)
         return HeaderCheck::NotJet4;
-    // MSysObjects' definition page, where libmdb starts reading.
-    if (image[2 * kPageSize] != 0x02) return HeaderCheck::NotJet4;
     // A file without a password opens with any; one with a password only with that one.
     const std::string stored = StoredPassword(p);
     if (!stored.empty() && stored != password) return HeaderCheck::WrongPassword;
@@ -130,6 +128,9 @@ std::unique_ptr<JetFile> JetFile::Open(std::vector<std::uint8_t> image, std::str
             Rc4(key, sizeof key, file->image_.data() + pg * kPageSize, kPageSize);
         }
     }
+
+    // MSysObjects' definition page, where libmdb starts reading.
+    if (file->image_[2 * kPageSize] != 0x02) return nullptr;
 
     MdbHandle* mdb = mdb_open_buffer(file->image_.data(), file->image_.size(), MDB_NOFLAGS);
     if (!mdb) return nullptr;

@@ -1,2 +1,12 @@
+// The runtime's tests run inside the runtime itself, on Qt's offscreen platform.
 #include <gtest/gtest.h>
-int main(int argc, char** argv) { testing::InitGoogleTest(&argc, argv); return RUN_ALL_TESTS(); }
+
+#include "runtime/runtime.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return rt::RunApplication(argc, argv, [] {
+        rt::InitRuntime();
+        return RUN_ALL_TESTS();
+    });
+}

@@ -66,6 +66,18 @@ std::int32_t SaturatingInt(double value) {
     return static_cast<std::int32_t>(value);
 }
 
+// Whether the table defined on page tdef has a usage map of at least one byte, found as
+// libmdb finds it: the page and row at offset 55, the row's end the start of the row before.
+bool HasUsageMap(const std::vector<std::uint8_t>& image, std::size_t tdef) {
+    const std::uint32_t pageRow = Get32(image.data() + tdef * kPageSize + 55);
+    const std::size_t page = pageRow >> 8, row = pageRow & 0xFF;
+    if (page >= image.size() / kPageSize) return false;
+    const std::uint8_t* p = image.data() + page * kPageSize;
+    const std::size_t start = Get16(p + kRowCountOffset + 2 + 2 * row) & 0x1FFF;
+    const std::size_t end = row == 0 ? kPageSize : Get16(p + kRowCountOffset + 2 * row) & 0x1FFF;
+    return start < kPageSize && start < end && end <= kPageSize;
+}
+
 }  // namespace
 
 std::string StoredPassword(const std::uint8_t* page0) {
@@ -132,6 +144,9 @@ std::unique_ptr<JetFile> JetFile::Open(std::vector<std::uint8_t> image, std::str
     // MSysObjects' definition page, where libmdb starts reading.
     if (file->image_[2 * kPageSize] != 0x02) return nullptr;
 
+    // libmdb reads the catalog through its usage map and cannot take an empty one.
+    if (!HasUsageMap(file->image_, 2)) return nullptr;
+
     MdbHandle* mdb = mdb_open_buffer(file->image_.data(), file->image_.size(), MDB_NOFLAGS);
     if (!mdb) return nullptr;
     file->mdb_ = mdb;
@@ -155,6 +170,33 @@ std::vector<std::string> JetFile::TableNames() const {
     std::vector<std::string> names;
     for (const Entry& e : tables_) names.push_back(e.name);
     return names;
+}
+
+std::vector<std::uint32_t> JetFile::DataPages(const std::uint8_t* map, std::size_t size) const {
+    // libmdb's own walk through the map takes no map at all for an empty one; done here, in
+    // page order, each page at most once and none beyond the file.
+    std::vector<std::uint32_t> found;
+    const std::size_t pages = image_.size() / kPageSize;
+    if (!map || size == 0) return found;
+    if (map[0] == 0) {  // a first page and a bitmap of the pages from it on
+        if (size < 5) return found;
+        const std::size_t first = Get32(map + 1);
+        for (std::size_t bit = 0; bit < (size - 5) * 8 && first + bit < pages; ++bit)
+            if (map[5 + bit / 8] & (1u << (bit % 8))) found.push_back(static_cast<std::uint32_t>(first + bit));
+    } else if (map[0] == 1) {  // a list of map pages, each a bitmap of its share of pages
+        constexpr std::size_t bitsPerMap = (kPageSize - 4) * 8;
+        for (std::size_t m = 0; m < (size - 1) / 4 && m * bitsPerMap < pages; ++m) {
+            const std::size_t mapPage = Get32(map + 1 + 4 * m);
+            if (mapPage == 0 || mapPage >= pages) continue;
+            const std::uint8_t* bits = image_.data() + mapPage * kPageSize + 4;
+            for (std::size_t bit = 0; bit < bitsPerMap && m * bitsPerMap + bit < pages; ++bit)
+                if (bits[bit / 8] & (1u << (bit % 8)))
+                    found.push_back(static_cast<std::uint32_t>(m * bitsPerMap + bit));
+        }
+    } else {  // a map of no known kind: every page, as libmdb does then
+        for (std::size_t page = 1; page < pages; ++page) found.push_back(static_cast<std::uint32_t>(page));
+    }
+    return found;
 }
 
 bool JetFile::ReadLongValue(std::uint32_t pageRow, const std::uint8_t*& data, std::size_t& size) const {
@@ -238,10 +280,10 @@ std::shared_ptr<TableData> JetFile::LoadTable(std::string_view name) const {
     }
 
     std::vector<MdbField> fields(def->num_cols);
-    const std::size_t pages = image_.size() / kPageSize;
-    std::size_t visited = 0;
-    mdb_rewind_table(def);
-    while (mdb_read_next_dpg(def) && visited++ < pages) {
+    for (const std::uint32_t page : DataPages(def->usage_map, def->map_sz)) {
+        const std::uint8_t* p = image_.data() + std::size_t{page} * kPageSize;
+        if (p[0] != 0x01 || Get32(p + 4) != entry->table_pg) continue;  // not this table's data
+        std::memcpy(mdb->pg_buf, p, kPageSize);  // where libmdb finds and cracks the rows
         const unsigned rows = std::min<unsigned>(Get16(mdb->pg_buf + kRowCountOffset), 1000);
         for (unsigned r = 0; r < rows; ++r) {
             int start = 0;

@@ -47,6 +47,8 @@ private:
         std::string name, folded;
         void* entry;  // MdbCatalogEntry, owned by the handle
     };
+    // The pages that a table's usage map lists, in order, within the file.
+    std::vector<std::uint32_t> DataPages(const std::uint8_t* map, std::size_t size) const;
     bool ReadLongValue(std::uint32_t pageRow, const std::uint8_t*& data, std::size_t& size) const;
     void ReadMemo(const std::uint8_t* field, std::size_t size, std::string& out) const;
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include "qt_runtime.h"
@@ -118,10 +119,27 @@ std::string FocusedControl(Window window) {
     return ControlName(ref);
 }
 
+namespace {
+
+// What the window shows: on the offscreen platform its backing store, so that a test sees what
+// partial repaints left there; elsewhere a fresh rendering.
+QImage Shown(WindowWidget* w) {
+    if (w->isVisible() && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        ProcessEvents();
+        if (QScreen* screen = w->screen()) {
+            const QPixmap shown = screen->grabWindow(w->winId());
+            if (shown.size() == w->size()) return shown.toImage();
+        }
+    }
+    return Render(w);
+}
+
+}  // namespace
+
 Image Grab(Window window) {
     WindowWidget* w = WidgetOf(window);
     if (!w) return {};
-    return ToImage(Render(w));
+    return ToImage(Shown(w));
 }
 
 Image Grab(Control control) {
@@ -129,7 +147,7 @@ Image Grab(Control control) {
     WindowWidget* w = WidgetOf(Window(control.ref().window));
     if (!c || !c->widget || !w) return {};
     // What the control shows on screen, the window beneath a transparent label included.
-    return ToImage(Render(w).copy(c->widget->geometry()));
+    return ToImage(Shown(w).copy(c->widget->geometry()));
 }
 
 bool SavePng(const Image& image, const std::string& path) {

@@ -3,11 +3,17 @@
 #include <mdbtools.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "text_form.h"
 
 namespace db::detail {
+
+struct JetFile::Entry {
+    std::string name, folded;
+    MdbCatalogEntry entry{};  // what libmdb reads the table's definition from
+};
 
 namespace {
 
@@ -64,18 +70,6 @@ std::int32_t SaturatingInt(double value) {
     if (value >= 2147483647.0) return 2147483647;
     if (value <= -2147483648.0) return -2147483647 - 1;
     return static_cast<std::int32_t>(value);
-}
-
-// Whether the table defined on page tdef has a usage map of at least one byte, found as
-// libmdb finds it: the page and row at offset 55, the row's end the start of the row before.
-bool HasUsageMap(const std::vector<std::uint8_t>& image, std::size_t tdef) {
-    const std::uint32_t pageRow = Get32(image.data() + tdef * kPageSize + 55);
-    const std::size_t page = pageRow >> 8, row = pageRow & 0xFF;
-    if (page >= image.size() / kPageSize) return false;
-    const std::uint8_t* p = image.data() + page * kPageSize;
-    const std::size_t start = Get16(p + kRowCountOffset + 2 + 2 * row) & 0x1FFF;
-    const std::size_t end = row == 0 ? kPageSize : Get16(p + kRowCountOffset + 2 * row) & 0x1FFF;
-    return start < kPageSize && start < end && end <= kPageSize;
 }
 
 }  // namespace
@@ -144,20 +138,46 @@ std::unique_ptr<JetFile> JetFile::Open(std::vector<std::uint8_t> image, std::str
     // MSysObjects' definition page, where libmdb starts reading.
     if (file->image_[2 * kPageSize] != 0x02) return nullptr;
 
-    // libmdb reads the catalog through its usage map and cannot take an empty one.
-    if (!HasUsageMap(file->image_, 2)) return nullptr;
-
     MdbHandle* mdb = mdb_open_buffer(file->image_.data(), file->image_.size(), MDB_NOFLAGS);
     if (!mdb) return nullptr;
     file->mdb_ = mdb;
     if (mdb->f->jet_version != MDB_VER_JET4) return nullptr;
     mdb->f->db_key = 0;  // the image is decoded already
-    GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
-    if (!catalog) return nullptr;
-    for (guint i = 0; i < catalog->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
-        if (!entry || !mdb_is_user_table(entry)) continue;
-        file->tables_.push_back({entry->object_name, FoldCase(entry->object_name), entry});
+    // The catalog is the table MSysObjects on page 2, read as any other table (libmdb's own
+    // catalog reader follows long-value chains without end on a spoilt file).
+    auto catalog = std::make_unique<Entry>();
+    catalog->name = "MSysObjects";
+    catalog->entry.mdb = mdb;
+    catalog->entry.object_type = MDB_TABLE;
+    catalog->entry.table_pg = 2;
+    std::snprintf(catalog->entry.object_name, sizeof catalog->entry.object_name, "%s", "MSysObjects");
+    const std::shared_ptr<TableData> objects = file->LoadTableAt(*catalog);
+    if (!objects) return nullptr;
+    const int id = objects->FindColumn("Id"), name = objects->FindColumn("Name"),
+              type = objects->FindColumn("Type"), flags = objects->FindColumn("Flags");
+    if (id < 0 || name < 0 || type < 0) return nullptr;
+    const auto& ids = objects->columns[static_cast<std::size_t>(id)];
+    const auto& names = objects->columns[static_cast<std::size_t>(name)];
+    const auto& types = objects->columns[static_cast<std::size_t>(type)];
+    if (ids.storage != Storage::Integer || names.storage != Storage::Text || types.storage != Storage::Integer)
+        return nullptr;
+    for (std::uint32_t r = 0; r < objects->rowCount; ++r) {
+        if (ids.nulls[r] || names.nulls[r] || types.nulls[r] || types.integers[r] != MDB_TABLE) continue;
+        std::uint32_t flagBits = 0;
+        if (flags >= 0) {
+            const auto& f = objects->columns[static_cast<std::size_t>(flags)];
+            if (f.storage == Storage::Integer && !f.nulls[r]) flagBits = static_cast<std::uint32_t>(f.integers[r]);
+        }
+        if (flagBits & 0x80000002u) continue;  // system and hidden tables
+        auto entry = std::make_unique<Entry>();
+        entry->name = std::string(names.TextAt(r));
+        entry->folded = FoldCase(entry->name);
+        entry->entry.mdb = mdb;
+        entry->entry.object_type = MDB_TABLE;
+        entry->entry.table_pg = static_cast<unsigned long>(ids.integers[r]) & 0x00FFFFFF;
+        entry->entry.flags = static_cast<int>(flagBits);
+        std::snprintf(entry->entry.object_name, sizeof entry->entry.object_name, "%s", entry->name.c_str());
+        file->tables_.push_back(std::move(entry));
     }
     return file;
 }
@@ -168,7 +188,7 @@ JetFile::~JetFile() {
 
 std::vector<std::string> JetFile::TableNames() const {
     std::vector<std::string> names;
-    for (const Entry& e : tables_) names.push_back(e.name);
+    for (const auto& e : tables_) names.push_back(e->name);
     return names;
 }
 
@@ -246,14 +266,13 @@ void JetFile::ReadMemo(const std::uint8_t* field, std::size_t size, std::string&
 
 std::shared_ptr<TableData> JetFile::LoadTable(std::string_view name) const {
     const std::string folded = FoldCase(name);
-    MdbCatalogEntry* entry = nullptr;
-    for (const Entry& e : tables_)
-        if (e.folded == folded) {
-            entry = static_cast<MdbCatalogEntry*>(e.entry);
-            break;
-        }
-    if (!entry) return nullptr;
+    for (const auto& e : tables_)
+        if (e->folded == folded) return LoadTableAt(*e);
+    return nullptr;
+}
 
+std::shared_ptr<TableData> JetFile::LoadTableAt(Entry& catalogEntry) const {
+    MdbCatalogEntry* entry = &catalogEntry.entry;
     MdbHandle* mdb = static_cast<MdbHandle*>(mdb_);
     MdbTableDef* def = mdb_read_table(entry);
     if (!def) return nullptr;

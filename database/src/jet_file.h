@@ -43,10 +43,8 @@ public:
 
 private:
     JetFile() = default;
-    struct Entry {
-        std::string name, folded;
-        void* entry;  // MdbCatalogEntry, owned by the handle
-    };
+    struct Entry;
+    std::shared_ptr<TableData> LoadTableAt(Entry& entry) const;
     // The pages that a table's usage map lists, in order, within the file.
     std::vector<std::uint32_t> DataPages(const std::uint8_t* map, std::size_t size) const;
     bool ReadLongValue(std::uint32_t pageRow, const std::uint8_t*& data, std::size_t& size) const;
@@ -55,7 +53,7 @@ private:
     std::vector<std::uint8_t> image_;  // pages decrypted when the file is encoded
     bool encoded_ = false;
     void* mdb_ = nullptr;              // MdbHandle over image_
-    std::vector<Entry> tables_;
+    std::vector<std::unique_ptr<Entry>> tables_;
 };
 
 }  // namespace db::detail

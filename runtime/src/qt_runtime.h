@@ -115,6 +115,7 @@ private:
     WindowId id_;
     Rect outer_;
     bool framed_;
+    bool measureFrame_ = false;
     std::string_view picture_;
     QColor back_;
     bool decoded_ = false;

@@ -155,6 +155,9 @@ WindowWidget::WindowWidget(WindowId id, const WindowDef& def)
       framed_(def.borderStyle == BorderStyle::Fixed),
       picture_(def.backPicture),
       back_(ToQColor(def.backColour, sys::Face)) {
+    // The offscreen platform draws no frame, though it reports one: there the client area is
+    // the whole outer rectangle.
+    measureFrame_ = framed_ && QGuiApplication::platformName() != QLatin1String("offscreen");
     Qt::WindowFlags flags = Qt::Window;
     if (framed_) {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -179,7 +182,7 @@ WindowWidget::WindowWidget(WindowId id, const WindowDef& def)
 void WindowWidget::FitFrame() {
     // The frame is known only once the window manager has framed the window; until then (and on
     // platforms without one) the client area is the whole outer rectangle.
-    const QRect frame = frameGeometry();
+    const QRect frame = measureFrame_ ? frameGeometry() : geometry();
     const QRect client = geometry();
     const int dw = frame.width() - client.width(), dh = frame.height() - client.height();
     const QSize want(std::max(1, outer_.width - dw), std::max(1, outer_.height - dh));
@@ -190,12 +193,12 @@ void WindowWidget::FitFrame() {
             resize(want);
         }
     }
-    if (frame.topLeft() != QPoint(outer_.left, outer_.top)) move(outer_.left, outer_.top);
+    if (frameGeometry().topLeft() != QPoint(outer_.left, outer_.top)) move(outer_.left, outer_.top);
 }
 
 bool WindowWidget::event(QEvent* e) {
     const bool result = QWidget::event(e);
-    if (framed_ && fits_ < 20 && (e->type() == QEvent::Show || e->type() == QEvent::Move ||
+    if (measureFrame_ && fits_ < 20 && (e->type() == QEvent::Show || e->type() == QEvent::Move ||
                     e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)) {
         const QRect frame = frameGeometry();
         if (frame.size() != QSize(outer_.width, outer_.height) ||

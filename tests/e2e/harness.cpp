@@ -608,6 +608,18 @@ std::optional<int> XSession::Pid(WindowId w) {
     return static_cast<int>(v[0]);
 }
 
+std::vector<std::string> XSession::AtomNames(WindowId w, const std::string& property) {
+    std::vector<std::string> names;
+    if (!display_) return names;
+    for (unsigned long atom : CardinalList(display_, w, AtomOf(display_, property.c_str()), XA_ATOM)) {
+        if (char* name = XGetAtomName(display_, atom)) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
 std::vector<WindowId> XSession::FindAll(const std::string& title) {
     std::vector<WindowId> found;
     for (WindowId w : Stacking())
@@ -651,7 +663,6 @@ std::string XSession::Diagnose() {
     }
     out += "Xvfb log:\n" + ReadFile(dir_ + "/xvfb.log");
     out += "openbox log:\n" + ReadFile(dir_ + "/openbox.log");
-    out += "tree:\n" + Tool({"xwininfo", "-root", "-tree"}).out;
     return out;
 }
 

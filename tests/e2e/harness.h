@@ -132,6 +132,8 @@ public:
     std::string Title(WindowId w);
     bool Viewable(WindowId w);
     std::optional<int> Pid(WindowId w);
+    // The names in an ATOM list property such as _NET_WM_STATE or _NET_WM_ALLOWED_ACTIONS.
+    std::vector<std::string> AtomNames(WindowId w, const std::string& property);
     // A managed, viewable window whose title is exactly title.
     std::optional<WindowId> Find(const std::string& title);
     std::vector<WindowId> FindAll(const std::string& title);

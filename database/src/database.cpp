@@ -1,5 +1,6 @@
 #include "database/database.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -69,23 +70,25 @@ bool Stamp(const std::string& path, FileStamp& stamp, long long& now) {
 #endif
 }
 
-bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+bool ReadWhole(const std::string& path, std::size_t expected, std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t kLargest = std::size_t{1} << 31;  // larger than any Jet file
 #ifdef _WIN32
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
 #else
     std::ifstream in(path, std::ios::binary);
 #endif
     if (!in) return false;
-    bytes.clear();
-    char chunk[1 << 16];
-    while (in) {
-        in.read(chunk, sizeof chunk);
-        const std::streamsize got = in.gcount();
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > (std::size_t{1} << 31)) return false;  // larger than any Jet file
+    // Read straight into place; a file that grew since its stamp is read to its end.
+    std::size_t size = 0;
+    bytes.resize(std::min(std::max<std::size_t>(expected + 1, 1 << 16), kLargest + 1));
+    for (;;) {
+        in.read(reinterpret_cast<char*>(bytes.data() + size), static_cast<std::streamsize>(bytes.size() - size));
+        size += static_cast<std::size_t>(in.gcount());
+        if (!in || size > kLargest) break;
+        bytes.resize(std::min(bytes.size() * 2, kLargest + 1));
     }
-    return !in.bad();
+    bytes.resize(size);
+    return !in.bad() && size <= kLargest;
 }
 
 }  // namespace
@@ -116,7 +119,7 @@ struct Core {  // NOLINT: internal to this file
         }
         if (file && settled && now == stamp) return true;
         std::vector<std::uint8_t> bytes;
-        if (!ReadWhole(path, bytes)) {
+        if (!ReadWhole(path, static_cast<std::size_t>(now.size), bytes)) {
             Forget();
             return false;
         }

@@ -197,9 +197,13 @@ void WindowWidget::FitFrame() {
 }
 
 bool WindowWidget::event(QEvent* e) {
+    const QEvent::Type type = e->type();
+    // A deferred delete ends this object inside the base class.
+    if (type == QEvent::DeferredDelete) return QWidget::event(e);
     const bool result = QWidget::event(e);
-    if (measureFrame_ && fits_ < 20 && (e->type() == QEvent::Show || e->type() == QEvent::Move ||
-                    e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)) {
+    if (measureFrame_ && fits_ < 20 &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+         type == QEvent::WindowStateChange)) {
         const QRect frame = frameGeometry();
         if (frame.size() != QSize(outer_.width, outer_.height) ||
             frame.topLeft() != QPoint(outer_.left, outer_.top)) {

@@ -152,6 +152,31 @@ TEST_F(LoadTest, HandlersMayDestroyTheirOwnWindow) {
     EXPECT_FALSE(w.IsLoaded());
 }
 
+// A box waits inside a click handler while a tick of the same window destroys it.
+TEST_F(LoadTest, AWindowDestroyedWhileAHandlerOfItWaitsInABoxOutlivesTheHandler) {
+    testing::ScriptedDialogs dialogs;
+    SetDialogBackend(&dialogs);
+    Window w;
+    WindowDef def = SmallWindow();
+    def.controls.push_back(Make("button", ControlKind::SuperButton, {0, 0, 80, 30}));
+    def.controls.back().events = {{Event::Clicked, [](const EventArgs&) {
+                                       ShowMessage("waiting", MessageOk, "box");
+                                   }}};
+    def.controls.push_back(Make("clock", ControlKind::Timer, {0, 0, 10, 10}));
+    def.controls.back().events = {{Event::Tick, [&w](const EventArgs&) { DestroyUnit(w); }}};
+    w = Load(def);
+    const Timer clock(w.Find("clock", ControlKind::Timer));
+    dialogs.whileOpen = [&clock] {
+        Timer(clock).SetInterval(5);
+        testing::ProcessEvents(40);
+    };
+    testing::SendMouse(Control(w.Find("button", ControlKind::SuperButton)), 1);
+    SetDialogBackend(nullptr);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(w.IsLoaded());
+    testing::ProcessEvents();
+}
+
 TEST_F(LoadTest, TheMessageLoopEndsWhenTheLastWindowIsDestroyed) {
     RunMessageLoop();  // no window: returns at once
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 #include <set>
 
@@ -242,6 +243,53 @@ TEST_F(DrawingTest, SuperButtonPicturesDropTheirTopLeftColourAndBadOnesLeaveTheC
         }
         DestroyUnit(w);
     }
+}
+
+// Normal, hovered, held down and focused faces of a super button, driven by toolkit events.
+TEST_F(DrawingTest, SuperButtonFacesAndEdgesFollowItsState) {
+    WindowDef def = SmallWindow();
+    def.controls.push_back(Make("button", ControlKind::SuperButton, {10, 10, 105, 32}));
+    def.controls.back().tabStop = true;
+    def.controls.push_back(Make("other", ControlKind::SuperButton, {10, 60, 105, 32}));
+    def.controls.back().tabStop = true;
+    const Window w = Load(def);
+    const Control button(w.Find("button", ControlKind::SuperButton));
+    auto* widget = static_cast<QWidget*>(button.NativeHandle());
+    // Keep the focus elsewhere until the focus case.
+    static_cast<QWidget*>(Control(w.Find("other", ControlKind::SuperButton)).NativeHandle())->setFocus();
+    const QPointF centre(50, 16);
+    const auto state = [&](const char* what) {
+        const testing::Image image = testing::Grab(button);
+        SaveForLooking(image, std::string("superbutton-") + what);
+        return std::vector<std::uint32_t>{image.at(0, 0), image.at(1, 1), image.at(104, 31),
+                                          image.at(20, 20), image.at(3, 10)};
+    };
+    using V = std::vector<std::uint32_t>;
+    // outer corner, inner corner, far corner, face, 3 px inside the edge
+    EXPECT_EQ(state("normal"), (V{0xffe3e3e3u, 0xffffffffu, 0xff696969u, kFaceArgb, kFaceArgb}));
+
+    QEnterEvent enter(centre, centre, widget->mapToGlobal(centre));
+    QApplication::sendEvent(widget, &enter);
+    EXPECT_EQ(state("hover"), (V{0xffe3e3e3u, 0xffffffffu, 0xff696969u, 0xffffffffu, 0xffffffffu}))
+        << "the face lightened by 15, as far as 255 allows";
+
+    QMouseEvent press(QEvent::MouseButtonPress, centre, centre, widget->mapToGlobal(centre),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    EXPECT_EQ(state("pressed"), (V{0xffa0a0a0u, 0xffffffffu, 0xffa0a0a0u, 0xffffffffu, 0xffffffffu}))
+        << "a single shadow frame";
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, widget->mapToGlobal(centre),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+
+    widget->setFocus(Qt::TabFocusReason);
+    const V focused = state("focused");
+    EXPECT_EQ(focused[0], 0xff000000u) << "black outline";
+    EXPECT_EQ(focused[3], kFaceArgb);
+    EXPECT_EQ(focused[4] == 0xff000000u || testing::Grab(button).at(3, 11) == 0xff000000u, true)
+        << "dotted focus rectangle 3 px inside";
 }
 
 TEST_F(DrawingTest, FacesThatAreNotInstalledMapToInstalledCjkFaces) {

@@ -123,7 +123,8 @@ TEST_F(StartupTest, AClickOnTheWelcomePageThenEscClosesItAndShowsTheCompetitionS
     LayOut(BankKind::Demo);
     Launch();
     const WindowId welcome = WaitWelcome();
-    WaitMain();
+    const WindowId main = WaitMain();
+    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main; })) << "start-up has settled";
     ClickWelcome(place::透明标签1);  // the welcome text: the press itself does nothing
     ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == welcome; })) << "focus on the welcome page";
     EXPECT_TRUE(x_.Find(kWelcomeTitle));

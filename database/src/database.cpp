@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <exception>
 #include <map>
 
 #include "jet_file.h"
@@ -95,7 +96,7 @@ bool ReadWhole(const std::string& path, std::size_t expected, std::vector<std::u
 
 // The connection's state, shared with the record sets bound to it (which hold it weakly, so
 // that a set outliving its connection fails its opens instead of touching freed memory).
-struct Core {  // NOLINT: internal to this file
+struct ConnectionState {
     bool open = false;
     std::string path, password;
     std::unique_ptr<JetFile> file;  // nullptr while the file cannot be read
@@ -111,6 +112,15 @@ struct Core {  // NOLINT: internal to this file
 
     // Brings the decoded copy up to date with the file: cheap when the file is unchanged.
     bool Refresh() {
+        try {
+            return RefreshOrThrow();
+        } catch (const std::exception&) {  // out of memory on a huge file, say: no database
+            Forget();
+            return false;
+        }
+    }
+
+    bool RefreshOrThrow() {
         FileStamp now;
         long long clock = 0;
         if (!Stamp(path, now, clock)) {
@@ -133,7 +143,16 @@ struct Core {  // NOLINT: internal to this file
         return file != nullptr;
     }
 
+    // Nullptr when the file has no such table or it cannot be read (nor held in memory).
     std::shared_ptr<const TableData> Table(std::string_view name) {
+        try {
+            return TableOrThrow(name);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+
+    std::shared_ptr<const TableData> TableOrThrow(std::string_view name) {
         const std::string folded = FoldCase(name);
         const auto it = tables.find(folded);
         if (it != tables.end()) return it->second;
@@ -144,7 +163,7 @@ struct Core {  // NOLINT: internal to this file
 };
 
 struct DBConnection::Impl {
-    std::shared_ptr<Core> core = std::make_shared<Core>();
+    std::shared_ptr<ConnectionState> core = std::make_shared<ConnectionState>();
     std::string connectionString;
 };
 
@@ -152,7 +171,7 @@ DBConnection::DBConnection() : impl_(std::make_unique<Impl>()) {}
 DBConnection::~DBConnection() = default;
 
 bool DBConnection::OpenAccessDatabase(std::string_view path, std::string_view password) {
-    Core& core = *impl_->core;
+    ConnectionState& core = *impl_->core;
     core.open = false;
     core.Forget();
     impl_->connectionString = "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=";
@@ -175,7 +194,7 @@ const std::string& DBConnection::ConnectionString() const { return impl_->connec
 
 struct RecordSet::Impl {
     bool bound = false;
-    std::weak_ptr<Core> connection;
+    std::weak_ptr<ConnectionState> connection;
     bool open = false;
     std::shared_ptr<const TableData> table;
     std::shared_ptr<const Rows> rows;
@@ -195,18 +214,22 @@ struct RecordSet::Impl {
         if (!bound) return false;  // never bound: the set stays as it was
         Close();
         if (!query) return false;
-        const std::shared_ptr<Core> core = connection.lock();
+        const std::shared_ptr<ConnectionState> core = connection.lock();
         if (!core || !core->open || !core->Refresh()) return false;
         std::shared_ptr<const TableData> found = core->Table(query->table);
         if (!found) return false;
         std::shared_ptr<const Rows> delivered;
-        if (query->form == Query::Form::Whole) {
-            delivered = found->AllRows();
-        } else {
-            const int column = found->FindColumn(query->column);
-            if (column < 0) return false;
-            delivered = query->form == Query::Form::Where ? found->Matching(column, query->literal)
-                                                          : found->Sorted(column, query->descending);
+        try {
+            if (query->form == Query::Form::Whole) {
+                delivered = found->AllRows();
+            } else {
+                const int column = found->FindColumn(query->column);
+                if (column < 0) return false;
+                delivered = query->form == Query::Form::Where ? found->Matching(column, query->literal)
+                                                              : found->Sorted(column, query->descending);
+            }
+        } catch (const std::exception&) {
+            return false;
         }
         if (!delivered) return false;
         table = std::move(found);

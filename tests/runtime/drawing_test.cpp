@@ -210,6 +210,26 @@ TEST_F(DrawingTest, TheBackgroundPictureIsStretchedOverTheClientAreaOrTheBackCol
     }
 }
 
+TEST_F(DrawingTest, DamagedPicturesNeitherCrashNorHang) {
+    const std::string_view whole = resources::main_background_jpg;
+    std::vector<std::string> damaged = {std::string(whole.substr(0, 2)), std::string(whole.substr(0, 200)),
+                                        std::string(whole.substr(0, whole.size() / 2))};
+    for (size_t at : {size_t{20}, size_t{400}, whole.size() / 3}) {
+        std::string flipped(whole);
+        for (size_t i = at; i < at + 64 && i < flipped.size(); ++i) flipped[i] = static_cast<char>(~flipped[i]);
+        damaged.push_back(flipped);
+    }
+    for (const std::string& bytes : damaged) {
+        WindowDef def = SmallWindow("Damaged", 200, 150);
+        def.backPicture = bytes;
+        def.controls.push_back(Make("button", ControlKind::SuperButton, {10, 10, 105, 32}));
+        def.controls.back().picture = std::string_view(bytes).substr(0, 300);
+        const Window w = Load(def);
+        EXPECT_EQ(testing::Grab(w).width, 200);
+        DestroyUnit(w);
+    }
+}
+
 TEST_F(DrawingTest, SuperButtonPicturesDropTheirTopLeftColourAndBadOnesLeaveTheCaption) {
     struct Case {
         const char* what;

@@ -86,7 +86,7 @@ TEST_F(CountdownTest, ResumeWhileRunningKeepsTheTimersPhase) {
 }
 
 TEST_F(CountdownTest, AQuestionWithoutSecondsRunsOutAtTheFirstTick) {
-    WriteBank({Question{.id = 1, .seconds = std::string("无")}});
+    WriteBank({QuestionTable({Question{.id = 1, .seconds = std::string("无")}}, jet::ColumnType::Text)});
     Start();
     Space();
     ExpectRunning(true);

@@ -166,7 +166,7 @@ TEST_F(NavigationTest, WithTwoExtraQuestionsPreviousReachesTheFirst) {
 }
 
 TEST_F(NavigationTest, ExtraOnARiskQuestionOpensTheSetButTheGuardKeepsTheScreen) {
-    WriteBank({Q(1), Q(1110, "第四轮风险"), Q(100, "加赛题"), Q(101, "加赛题")});
+    WriteBank({Q(1), Q(1110, "第四轮风险"), Q(9001, "加赛题"), Q(9002, "加赛题")});
     Start();
     Next();
     Extra();

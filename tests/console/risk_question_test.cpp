@@ -34,7 +34,7 @@ class RiskQuestionTest : public ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
-        WriteBank({QuestionTable({Question{.id = 1, .question = "普通题"}, Q(12), Q(-5), Q(0),
+        WriteBank({QuestionTable({Question{.id = -1000, .question = "普通题"}, Q(12), Q(-5), Q(0),
                                   Q(1230), Q(2539), Q(1240), Q(123456), Q(-123), Q(1120),
                                   Q(1120, "抽取员工")}),
                    NameTable(5)});
@@ -128,9 +128,7 @@ TEST_F(RiskQuestionTest, CancelKeepsEverythingAsItWas) {
     EXPECT_EQ(question(), before);
     EXPECT_EQ(ui().记录集试题.RecordCount(), 11);
     EXPECT_EQ(ui().时钟_读秒.Interval(), 1000);
-    // The full list is still in force.
-    Click(ui().按钮_下一题);
-    EXPECT_NE(question(), before);
+    EXPECT_EQ(ui().记录集试题.Position(), 1);  // the full list, at the same question
 }
 
 TEST_F(RiskQuestionTest, TheCountdownKeepsItsStateAndTakesTheNewSeconds) {

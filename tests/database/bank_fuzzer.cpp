@@ -2,6 +2,7 @@
 // decoded tables directly and through DBConnection and RecordSet on a file.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 namespace {
 
 const std::string& TempPath() {
-    static const std::string path = "/tmp/bank_fuzzer_" + std::to_string(getpid()) + ".mdb";
+    static const std::string path = [] {
+        std::atexit([] { std::remove(TempPath().c_str()); });
+        return "/tmp/bank_fuzzer_" + std::to_string(getpid()) + ".mdb";
+    }();
     return path;
 }
 

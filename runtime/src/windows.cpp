@@ -294,7 +294,7 @@ protected:
 }  // namespace
 
 void InstallKeyFilter() {
-    static KeyFilter* filter = nullptr;
+    static QPointer<KeyFilter> filter;  // goes with the application object
     if (filter || !qApp) return;
     filter = new KeyFilter;
     filter->setParent(qApp);

@@ -2,7 +2,6 @@
 // decoded tables directly and through DBConnection and RecordSet on a file.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,7 @@
 namespace {
 
 const std::string& TempPath() {
-    static const std::string path = [] {
-        std::atexit([] { std::remove(TempPath().c_str()); });
-        return "/tmp/bank_fuzzer_" + std::to_string(getpid()) + ".mdb";
-    }();
+    static const std::string path = "/tmp/bank_fuzzer_" + std::to_string(getpid()) + ".mdb";
     return path;
 }
 
@@ -74,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file) return 0;
     ThroughTables(*file);
     ThroughRecordSets(*file, data, size);
+    std::remove(TempPath().c_str());  // libFuzzer ends without running exit handlers
     return 0;
 }

@@ -41,6 +41,7 @@ jet::Database SmallBank(int questions) {
 }
 
 void ConsoleTest::SetUp() {
+    ClearScreenshots();
     std::string error;
     ASSERT_TRUE(x_.Start(&error)) << error;
     root_ = MakeTempDir("e2e-console");
@@ -143,7 +144,9 @@ Rect ConsoleTest::WelcomeClient() {
 
 void ConsoleTest::ClickMain(const Rect& c) {
     const Rect m = MainClient();
-    ASSERT_TRUE(x_.Click(m.x + c.x + c.w / 2, m.y + c.y + c.h / 2));
+    constexpr int kOffsets[] = {0, 12, -12, 24, -24};
+    const int dx = kOffsets[clicks_++ % 5] * (c.w - 16) / 2 / 24;
+    ASSERT_TRUE(x_.Click(m.x + c.x + c.w / 2 + dx, m.y + c.y + c.h / 2));
 }
 
 void ConsoleTest::ClickWelcome(const Rect& c) {

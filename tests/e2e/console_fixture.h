@@ -85,7 +85,8 @@ protected:
     WindowId WaitMain();
     Rect MainClient();     // root coordinates of MainWindow's client area
     Rect WelcomeClient();  // root coordinates of WelcomeWindow's client area
-    // A click in the middle of a control of MainWindow or WelcomeWindow.
+    // A click in the middle of a control of MainWindow or WelcomeWindow. Clicks on MainWindow
+    // land a little apart from each other, so that two in a row are never a double click.
     void ClickMain(const Rect& control);
     void ClickWelcome(const Rect& control);
     // "开始", then waits until the welcome page has gone and the competition screen is shown.
@@ -108,6 +109,7 @@ protected:
     std::string root_, folder_, elsewhere_, home_, runtime_dir_;
     Process program_;
     WindowId main_ = 0, welcome_ = 0;
+    int clicks_ = 0;
 };
 
 // A bank of n questions in one table 试题 (ID 1..n, stage "第一轮必答", seconds 30) and one

@@ -801,13 +801,32 @@ std::string ScreenshotDir() {
     return dir;
 }
 
-std::string ScreenshotPath(const std::string& step) {
+namespace {
+std::string TestName() {
     std::string name = "unnamed";
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
         name = std::string(info->test_suite_name()) + "." + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
     }
-    return ScreenshotDir() + "/" + name + "-" + step + ".png";
+    return name;
+}
+}  // namespace
+
+std::string ScreenshotPath(const std::string& step) {
+    return ScreenshotDir() + "/" + TestName() + "-" + step + ".png";
+}
+
+void ClearScreenshots() {
+    const std::string dir = ScreenshotDir(), prefix = TestName() + "-";
+    if (DIR* d = opendir(dir.c_str())) {
+        std::vector<std::string> old;
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind(prefix, 0) == 0) old.push_back(name);
+        }
+        closedir(d);
+        for (const auto& name : old) unlink((dir + "/" + name).c_str());
+    }
 }
 
 }  // namespace e2e

@@ -179,5 +179,7 @@ private:
 std::string ScreenshotDir();
 // <dir>/<Suite>.<Test>-<step>.png for the running test; returns the path.
 std::string ScreenshotPath(const std::string& step);
+// Removes the screenshots an earlier run of the running test left behind.
+void ClearScreenshots();
 
 }  // namespace e2e

@@ -11,6 +11,7 @@ namespace {
 class HarnessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ClearScreenshots();
         std::string error;
         ASSERT_TRUE(x_.Start(&error)) << error;
         dir_ = MakeTempDir("e2e-harness");

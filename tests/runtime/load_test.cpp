@@ -1,5 +1,7 @@
 // Window loading and destruction: Created inside the load call, showing after it, nested loads,
 // destruction at once, the message loop and the exit callbacks.
+#include <QApplication>
+#include <QWidget>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +39,38 @@ TEST_F(LoadTest, CreatedRunsInsideTheLoadWithEveryControlAtItsVisibilityAtLoad) 
     EXPECT_TRUE(w.IsLoaded());
     EXPECT_TRUE(w.Visible());
     EXPECT_NE(GetWindowHandle(w), nullptr);
+}
+
+TEST_F(LoadTest, WindowSettingsBecomeTheToolkitWindowsFlagsTitleAndPlace) {
+    struct Case {
+        BorderStyle border;
+        bool onTop;
+        Qt::WindowFlags present, absent;
+    };
+    const Case cases[] = {
+        {BorderStyle::Fixed, false,
+         Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+         Qt::WindowMaximizeButtonHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint},
+        {BorderStyle::None, true, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint,
+         Qt::WindowMaximizeButtonHint},
+    };
+    for (const Case& c : cases) {
+        WindowDef def = SmallWindow("公司培训期间知识竞赛", 1024, 730);
+        def.borderStyle = c.border;
+        def.alwaysOnTop = c.onTop;
+        const Window w = Load(def);
+        QWidget* widget = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->windowTitle() == QString::fromUtf8("公司培训期间知识竞赛")) widget = top;
+        }
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->windowFlags() & c.present, c.present);
+        EXPECT_EQ(widget->windowFlags() & c.absent, Qt::WindowFlags());
+        EXPECT_EQ(widget->windowType(), Qt::Window) << "a taskbar entry of its own";
+        EXPECT_EQ(widget->size(), QSize(1024, 730)) << "no frame offscreen";
+        EXPECT_EQ(widget->frameGeometry().topLeft(), QPoint(0, 0));
+        DestroyUnit(w);
+    }
 }
 
 TEST_F(LoadTest, AWindowMarkedVisibleIsShownAfterCreatedWhateverCreatedDid) {

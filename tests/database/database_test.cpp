@@ -397,3 +397,33 @@ TEST_F(Bank, EncodedFileReadsAsThePlainOne) {
 }
 
 }  // namespace
+
+#include "jet_internal.h"
+
+namespace {
+
+// Thousands of rows over many data pages, found through either kind of usage map: the bitmap
+// in the definition and the list of bitmap pages that large tables need.
+TEST_F(Bank, ManyRowsThroughBothKindsOfUsageMap) {
+    for (const bool indirect : {false, true}) {
+        jet::testing::force_indirect_usage_maps = indirect;
+        const std::string path = Write({Names(3000)}, indirect ? "indirect.mdb" : "direct.mdb");
+        jet::testing::force_indirect_usage_maps = false;
+        db::DBConnection connection;
+        ASSERT_TRUE(connection.OpenAccessDatabase(path, ""));
+        db::RecordSet set;
+        set.SetConnection(connection);
+        ASSERT_TRUE(set.OpenRecordSet("抽观众", db::RecordSet::KindTable));
+        EXPECT_EQ(set.RecordCount(), 3000) << indirect;
+        set.MoveLast();
+        EXPECT_EQ(Read(set, "ID"), "3000");
+        for (int id : {1, 255, 256, 1500, 2999, 3000}) {
+            ASSERT_TRUE(set.OpenWhere("抽观众", "ID=" + std::to_string(id)));
+            EXPECT_EQ(Read(set, "姓名"), "员工" + std::to_string(id)) << indirect;
+        }
+        ASSERT_TRUE(set.OpenSorted("抽观众", "ID DESC"));
+        EXPECT_EQ(Read(set, "ID"), "3000");
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "resources/pictures.h"
 #include "windows/bindings.h"
+#include "windows/window_settings.h"
 
 namespace console {
 namespace {
@@ -133,24 +134,9 @@ ControlDef DrawBox() {
 rt::WindowDef MainWindowDefinition(Handlers& h) {
     using H = Handlers;
     namespace pic = resources;
-    rt::WindowDef w;
-    w.name = "MainWindow";
-    w.title = "公司培训期间知识竞赛";
-    w.place = {0, 0, 1024, 730};
+    rt::WindowDef w = ConsoleWindow("MainWindow", "公司培训期间知识竞赛", pic::main_background_jpg);
     w.borderStyle = rt::BorderStyle::Fixed;
-    w.controlBox = true;
-    w.minBox = true;
-    w.maxBox = false;
-    w.movable = true;
-    w.dragAnywhere = false;
-    w.escCloses = true;
-    w.enterMovesFocus = false;
-    w.showInTaskbar = true;
     w.alwaysOnTop = false;
-    w.backColour = rt::DefaultColour;
-    w.backPicture = pic::main_background_jpg;
-    w.pictureMode = rt::PictureMode::Stretched;
-    w.visibleAtLoad = true;
 
     // From the top of the stacking order down.
     w.controls = {
@@ -215,34 +201,24 @@ rt::WindowDef MainWindowDefinition(Handlers& h) {
     return w;
 }
 
-namespace {
-template <typename T>
-T Handle(const rt::Window& w, std::string_view name, ControlKind kind) {
-    return T(w.Find(name, kind));
-}
-}  // namespace
-
+// Each handle is found under its own member's name, so the two cannot drift apart.
+#define HANDLE(member, Type) member(rt::Type(w.Find(#member, ControlKind::Type)))
 MainWindowUi::MainWindowUi(rt::Window w)
     : window(w),
-#define SUPER(n) n(Handle<rt::SuperButton>(w, #n, ControlKind::SuperButton))
-      SUPER(按钮_风险题), SUPER(按钮_加赛题), SUPER(按钮_停止抽奖), SUPER(按钮_继续读秒),
-      SUPER(按钮_继续答题), SUPER(按钮_暂停), SUPER(按钮_答案), SUPER(按钮_上一题),
-      SUPER(按钮_下一题), SUPER(按钮_抽观众),
-#undef SUPER
-#define LABEL(n) n(Handle<rt::Label>(w, #n, ControlKind::Label))
-      LABEL(标签_1), LABEL(标签_2), LABEL(标签_3), LABEL(标签_4), LABEL(标签_5), LABEL(标签_读秒),
-#undef LABEL
-#define TRANS(n) n(Handle<rt::TransLabel>(w, #n, ControlKind::TransLabel))
-      TRANS(标签_答案), TRANS(标签_单位), TRANS(标题_周次), TRANS(标签_答题人), TRANS(标签_赛程),
-      TRANS(标签_题干),
-#undef TRANS
-      编辑框_抽观众(Handle<rt::EditBox>(w, "编辑框_抽观众", ControlKind::EditBox)),
-      时钟_抽奖(Handle<rt::Timer>(w, "时钟_抽奖", ControlKind::Timer)),
-      时钟_读秒(Handle<rt::Timer>(w, "时钟_读秒", ControlKind::Timer)),
-#define BAR(n) n(Handle<rt::ProgressBar>(w, #n, ControlKind::ProgressBar))
-      BAR(进度条), BAR(进度条1), BAR(进度条2), BAR(进度条3), BAR(进度条4), BAR(进度条5)
-#undef BAR
-{
+      HANDLE(按钮_风险题, SuperButton), HANDLE(按钮_加赛题, SuperButton),
+      HANDLE(按钮_停止抽奖, SuperButton), HANDLE(按钮_继续读秒, SuperButton),
+      HANDLE(按钮_继续答题, SuperButton), HANDLE(按钮_暂停, SuperButton),
+      HANDLE(按钮_答案, SuperButton), HANDLE(按钮_上一题, SuperButton),
+      HANDLE(按钮_下一题, SuperButton), HANDLE(按钮_抽观众, SuperButton),
+      HANDLE(标签_1, Label), HANDLE(标签_2, Label), HANDLE(标签_3, Label), HANDLE(标签_4, Label),
+      HANDLE(标签_5, Label), HANDLE(标签_读秒, Label),
+      HANDLE(标签_答案, TransLabel), HANDLE(标签_单位, TransLabel), HANDLE(标题_周次, TransLabel),
+      HANDLE(标签_答题人, TransLabel), HANDLE(标签_赛程, TransLabel), HANDLE(标签_题干, TransLabel),
+      HANDLE(编辑框_抽观众, EditBox),
+      HANDLE(时钟_抽奖, Timer), HANDLE(时钟_读秒, Timer),
+      HANDLE(进度条, ProgressBar), HANDLE(进度条1, ProgressBar), HANDLE(进度条2, ProgressBar),
+      HANDLE(进度条3, ProgressBar), HANDLE(进度条4, ProgressBar), HANDLE(进度条5, ProgressBar) {
+#undef HANDLE
     // The non-visual database controls exist in the table so the layout reads as designed;
     // their objects are the members above.
     w.Find("数据库连接", ControlKind::DBConnection);

@@ -2,28 +2,15 @@
 
 #include "resources/pictures.h"
 #include "windows/bindings.h"
+#include "windows/window_settings.h"
 
 namespace console {
 
 rt::WindowDef WelcomeWindowDefinition(Handlers& h) {
-    rt::WindowDef w;
-    w.name = "WelcomeWindow";
-    w.title = "欢迎页";
-    w.place = {0, 0, 1024, 730};
+    // Borderless and always on top: it covers the competition screen until "开始".
+    rt::WindowDef w = ConsoleWindow("WelcomeWindow", "欢迎页", resources::welcome_background_jpg);
     w.borderStyle = rt::BorderStyle::None;
-    w.controlBox = true;
-    w.minBox = true;
-    w.maxBox = false;
-    w.movable = true;
-    w.dragAnywhere = false;
-    w.escCloses = true;
-    w.enterMovesFocus = false;
-    w.showInTaskbar = true;
     w.alwaysOnTop = true;
-    w.backColour = rt::DefaultColour;
-    w.backPicture = resources::welcome_background_jpg;
-    w.pictureMode = rt::PictureMode::Stretched;
-    w.visibleAtLoad = true;
 
     rt::ControlDef caption;
     caption.name = "透明标签1";

@@ -125,8 +125,15 @@ TEST_F(StartupTest, AClickOnTheWelcomePageThenEscClosesItAndShowsTheCompetitionS
     const WindowId welcome = WaitWelcome();
     const WindowId main = WaitMain();
     ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main; })) << "start-up has settled";
-    ClickWelcome(place::透明标签1);  // the welcome text: the press itself does nothing
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == welcome; })) << "focus on the welcome page";
+    // A press on the welcome text does nothing itself, but gives the page the focus. Under
+    // load the activation of MainWindow at start-up may still be on its way and take the
+    // focus back, so the click is repeated as a person would.
+    bool focused = false;
+    for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
+        ClickWelcome(place::透明标签1);
+        focused = WaitFor([&] { return x_.FocusWindow() == welcome; }, 2s);
+    }
+    ASSERT_TRUE(focused) << "focus on the welcome page";
     EXPECT_TRUE(x_.Find(kWelcomeTitle));
     ASSERT_TRUE(x_.Key("Escape"));
     ASSERT_TRUE(x_.WaitGone(kWelcomeTitle));

@@ -103,12 +103,12 @@ void InitRuntime() {
             s.argv = s.fallbackArgv;
         }
 #if !defined(_WIN32) && !defined(__APPLE__)
-        // With no display at all (a build step listing tests, a terminal session), run on the
-        // offscreen platform rather than abort inside the toolkit.
+        // With no display at all the toolkit would abort; say why and stop instead.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            std::fputs("contest: no display found; windows are drawn offscreen\n", stderr);
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            std::fputs("No display: start the console from a desktop session (DISPLAY is not set).\n",
+                       stderr);
+            std::exit(1);
         }
 #endif
         s.app = new QApplication(s.argc, s.argv);

@@ -109,6 +109,13 @@ void ConsoleTest::Launch(const std::string& program) {
     env["QT_QPA_PLATFORM"] = "xcb";  // the test script sets offscreen for in-process tests
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
         env.erase(v);  // so that anything the program might write would land in HOME
+    // libxkbcommon-x11 copies xcb's atom names, which end without a NUL, with strndup and their
+    // exact length; strict string checks would take that legal call for an overflow.
+    if (auto it = env.find("ASAN_OPTIONS"); it != env.end()) {
+        std::string& o = it->second;
+        for (size_t at; (at = o.find("strict_string_checks=1")) != std::string::npos;)
+            o.replace(at, 22, "strict_string_checks=0");
+    }
     const std::string path = program.empty() ? folder_ + "/contest-console" : program;
     ASSERT_TRUE(program_.Start({path}, env, elsewhere_, root_ + "/stdout", root_ + "/stderr"))
         << path;

@@ -728,6 +728,20 @@ std::optional<WindowId> XSession::FocusWindow() {
     return std::nullopt;
 }
 
+bool XSession::WaitFocus(WindowId w, Millis settle, Millis timeout) {
+    std::optional<Clock::time_point> since;
+    return WaitFor(
+        [&] {
+            if (FocusWindow() != w) {
+                since.reset();
+                return false;
+            }
+            if (!since) since = Clock::now();
+            return Clock::now() - *since >= settle;
+        },
+        timeout, 10ms);
+}
+
 Image XSession::Grab() {
     Image image;
     if (!display_) return image;

@@ -149,6 +149,9 @@ public:
     bool StacksAbove(WindowId upper, WindowId lower);  // in the window manager's stacking order
     std::optional<WindowId> ActiveWindow();      // _NET_ACTIVE_WINDOW
     std::optional<WindowId> FocusWindow();        // the client that holds the X input focus
+    // Waits until w has held the focus for settle without a break: at start-up the focus can
+    // pass between windows a few times before it stays.
+    bool WaitFocus(WindowId w, Millis settle = 300ms, Millis timeout = 10s);
 
     Image Grab();  // the whole root window
 

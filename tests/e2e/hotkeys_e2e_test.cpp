@@ -36,7 +36,7 @@ protected:
 
 TEST_F(HotKeyTest, SpaceResumesAndEnterPausesWhileTheConsoleHasTheFocus) {
     ASSERT_NO_FATAL_FAILURE(StartCompetition());
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main_; }));
+    ASSERT_TRUE(x_.WaitFocus(main_));
     ASSERT_TRUE(x_.Key("space"));
     EXPECT_TRUE(CountdownRuns());
     Shot("running");
@@ -59,7 +59,7 @@ TEST_F(HotKeyTest, SpaceAndEnterWorkWhileAnotherProgramHasTheFocus) {
     const auto other = x_.WaitWindow("another program");
     ASSERT_TRUE(other);
     ASSERT_TRUE(x_.Activate(*other));
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == other; }));
+    ASSERT_TRUE(x_.WaitFocus(*other));
     ASSERT_TRUE(x_.Key("space"));
     EXPECT_TRUE(CountdownRuns());
     ASSERT_TRUE(x_.Key("Return"));
@@ -73,7 +73,7 @@ TEST_F(HotKeyTest, SpaceAndEnterWorkWhileAMessageBoxIsOpenAndTheBoxStaysOpen) {
     ClickMain(place::按钮_上一题);  // on the first question: the first-record message
     const auto box = x_.WaitWindow(kBoundaryTitle);
     ASSERT_TRUE(box) << x_.Describe();
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == box; }));
+    ASSERT_TRUE(x_.WaitFocus(*box));
     ASSERT_TRUE(x_.Key("space"));
     EXPECT_TRUE(CountdownRuns());
     Shot("running-behind-box");
@@ -94,7 +94,7 @@ TEST_F(HotKeyTest, EnterPausesWhileTheInputBoxIsOpenAndConfirmsNothing) {
     ClickMain(place::按钮_风险题);
     const auto box = x_.WaitWindow(kRiskInputTitle);
     ASSERT_TRUE(box) << x_.Describe();
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == box; }));
+    ASSERT_TRUE(x_.WaitFocus(*box));
     ASSERT_TRUE(x_.Key("Return"));
     EXPECT_TRUE(WaitBars(false));
     ASSERT_TRUE(x_.Key("space"));
@@ -117,7 +117,7 @@ TEST_F(HotKeyTest, WithSpaceHeldByAnotherProgramOnlyEnterWorks) {
     WaitWelcome();
     ClickStart();
     ASSERT_TRUE(WaitBars(false));
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main_; }));
+    ASSERT_TRUE(x_.WaitFocus(main_));
     ASSERT_TRUE(x_.Key("space"));
     EXPECT_FALSE(WaitFor([&] { return Bars(x_.Grab()).countdown_shown(); }, 1s))
         << "Space started the countdown although another program holds it";
@@ -134,7 +134,7 @@ TEST_F(HotKeyTest, SpaceWhileTheWelcomePageIsUpStartsTheCountdownBehindIt) {
     Launch();
     const WindowId welcome = WaitWelcome();
     WaitMain();
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main_; }));
+    ASSERT_TRUE(x_.WaitFocus(main_));
     ASSERT_TRUE(x_.Key("space"));
     // The welcome page still covers everything, the countdown unseen behind it.
     EXPECT_TRUE(x_.StacksAbove(welcome, main_));

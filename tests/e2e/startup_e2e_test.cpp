@@ -43,7 +43,7 @@ TEST_F(StartupTest, NormalStartShowsOnlyTheWelcomePageThenTheCompetitionScreen) 
 
     // The competition screen has the focus behind the welcome page, and raising it through the
     // window manager still leaves the welcome page in front.
-    EXPECT_TRUE(WaitFor([&] { return x_.FocusWindow() == main; })) << "focus not in MainWindow";
+    EXPECT_TRUE(x_.WaitFocus(main)) << "focus not in MainWindow";
     const Image welcome_shot = Shot("1-welcome");
     ASSERT_TRUE(x_.Activate(main));
     EXPECT_TRUE(x_.StacksAbove(welcome, main)) << x_.Describe();
@@ -73,7 +73,7 @@ TEST_P(NoBankTest, TheMessageComesFirstAndOnlyTheMouseClosesIt) {
     ASSERT_TRUE(box) << x_.Describe();
     EXPECT_FALSE(x_.Find(kWelcomeTitle)) << "the message comes before any window";
     EXPECT_FALSE(x_.Find(kMainTitle)) << "the message comes before any window";
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == box; })) << "the box has the focus";
+    ASSERT_TRUE(x_.WaitFocus(*box)) << "the box has the focus";
     Shot("1-message");
 
     // Space and Enter are the countdown's keys already: the box stays open.
@@ -108,7 +108,7 @@ TEST_F(StartupTest, EscRightAfterStartClosesTheCompetitionScreenUnseenAndStartEn
     Launch();
     WaitWelcome();
     const WindowId main = WaitMain();
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main; }));
+    ASSERT_TRUE(x_.WaitFocus(main));
     ASSERT_TRUE(x_.Key("Escape"));
     ASSERT_TRUE(x_.WaitGone(kMainTitle)) << x_.Describe();
     EXPECT_TRUE(x_.Find(kWelcomeTitle)) << "the welcome page stays";
@@ -124,7 +124,7 @@ TEST_F(StartupTest, AClickOnTheWelcomePageThenEscClosesItAndShowsTheCompetitionS
     Launch();
     const WindowId welcome = WaitWelcome();
     const WindowId main = WaitMain();
-    ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main; })) << "start-up has settled";
+    ASSERT_TRUE(x_.WaitFocus(main)) << "start-up has settled";
     // A press on the welcome text does nothing itself, but gives the page the focus. Under
     // load the activation of MainWindow at start-up may still be on its way and take the
     // focus back, so the click is repeated as a person would.
@@ -160,7 +160,7 @@ TEST_P(CloseTest, EndsWithExitCodeZeroAndWritesNothing) {
     if (by_close_box) {
         ASSERT_TRUE(x_.Close(main_));
     } else {
-        ASSERT_TRUE(WaitFor([&] { return x_.FocusWindow() == main_; }));
+        ASSERT_TRUE(x_.WaitFocus(main_));
         ASSERT_TRUE(x_.Key("Escape"));
     }
     EXPECT_EQ(WaitExit(), 0);

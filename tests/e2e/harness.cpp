@@ -743,21 +743,26 @@ bool XSession::WaitFocus(WindowId w, Millis settle, Millis timeout) {
 }
 
 Image XSession::Grab() {
-    Image image;
-    if (!display_) return image;
-    const Window root = DefaultRootWindow(display_);
+    if (!display_) return {};
     XWindowAttributes a{};
-    XGetWindowAttributes(display_, root, &a);
-    XImage* x = XGetImage(display_, root, 0, 0, static_cast<unsigned>(a.width),
-                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &a);
+    return GrabArea({0, 0, a.width, a.height});
+}
+
+Image XSession::GrabArea(const Rect& r) {
+    Image image;
+    if (!display_ || r.w <= 0 || r.h <= 0) return image;
+    XImage* x = XGetImage(display_, DefaultRootWindow(display_), r.x, r.y,
+                          static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), AllPlanes,
+                          ZPixmap);
     if (!x) return image;
-    image.width = a.width;
-    image.height = a.height;
-    image.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
+    image.width = r.w;
+    image.height = r.h;
+    image.pixels.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
     const bool plain = x->bits_per_pixel == 32 && x->red_mask == 0xff0000 &&
                        x->green_mask == 0xff00 && x->blue_mask == 0xff;
-    for (int y = 0; y < a.height; ++y) {
-        for (int col = 0; col < a.width; ++col) {
+    for (int y = 0; y < r.h; ++y) {
+        for (int col = 0; col < r.w; ++col) {
             std::uint32_t p = 0;
             if (plain) {
                 std::memcpy(&p, x->data + static_cast<ptrdiff_t>(y) * x->bytes_per_line + col * 4,
@@ -765,7 +770,7 @@ Image XSession::Grab() {
             } else {
                 p = static_cast<std::uint32_t>(XGetPixel(x, col, y));
             }
-            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(a.width) +
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(r.w) +
                          static_cast<size_t>(col)] = p & 0xffffff;
         }
     }

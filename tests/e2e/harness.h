@@ -153,7 +153,8 @@ public:
     // pass between windows a few times before it stays.
     bool WaitFocus(WindowId w, Millis settle = 300ms, Millis timeout = 10s);
 
-    Image Grab();  // the whole root window
+    Image Grab();                   // the whole root window
+    Image GrabArea(const Rect& r);  // a part of it, in root coordinates
 
     // Input through XTEST, as a person's would arrive.
     bool Click(int x, int y, int button = 1);  // root coordinates

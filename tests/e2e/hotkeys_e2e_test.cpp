@@ -143,5 +143,29 @@ TEST_F(HotKeyTest, SpaceWhileTheWelcomePageIsUpStartsTheCountdownBehindIt) {
     Shot("running-after-start");
 }
 
+TEST_F(HotKeyTest, AShortCountdownRunsOutByItselfAndSpaceRunsItOneTickMore) {
+    jet::Database bank = SmallBank(1);
+    bank.tables[0].rows[0][8] = std::int64_t{2};  // 秒数: two seconds
+    LayOut(BankKind::Custom, &bank);
+    Launch();
+    WaitWelcome();
+    ClickStart();
+    ASSERT_TRUE(WaitBars(false));
+    ASSERT_TRUE(x_.WaitFocus(main_));
+    ASSERT_TRUE(x_.Key("space"));
+    ASSERT_TRUE(WaitBars(true));
+    const auto shown = Clock::now();
+    // Two ticks, a second apart, and the score bars are back.
+    ASSERT_TRUE(WaitBars(false, 8s)) << "the countdown did not run out";
+    const double after = std::chrono::duration<double>(Clock::now() - shown).count();
+    EXPECT_GT(after, 1.5) << "ran out too early";
+    Shot("run-out");
+    // From run out, Space shows the bar for one more tick.
+    ASSERT_TRUE(x_.Key("space"));
+    ASSERT_TRUE(WaitBars(true));
+    EXPECT_TRUE(WaitBars(false, 5s));
+    EXPECT_TRUE(ProgramRunning());
+}
+
 }  // namespace
 }  // namespace e2e

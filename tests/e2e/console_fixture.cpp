@@ -149,11 +149,11 @@ Rect ConsoleTest::WelcomeClient() {
     return x_.ClientRect(welcome_);
 }
 
-void ConsoleTest::ClickMain(const Rect& c) {
+void ConsoleTest::ClickMain(const Rect& c, int button) {
     const Rect m = MainClient();
     constexpr int kOffsets[] = {0, 12, -12, 24, -24};
     const int dx = kOffsets[clicks_++ % 5] * (c.w - 16) / 2 / 24;
-    ASSERT_TRUE(x_.Click(m.x + c.x + c.w / 2 + dx, m.y + c.y + c.h / 2));
+    ASSERT_TRUE(x_.Click(m.x + c.x + c.w / 2 + dx, m.y + c.y + c.h / 2, button));
 }
 
 void ConsoleTest::ClickWelcome(const Rect& c) {

@@ -42,6 +42,8 @@ inline constexpr Rect 进度条s[5] = {{143, 471, 96, 150}, {270, 471, 96, 150},
                                     {528, 471, 96, 150}, {654, 471, 96, 150}};
 inline constexpr Rect 编辑框_抽观众{9, 131, 998, 339};
 inline constexpr Rect 标签_读秒{16, 472, 70, 48};
+inline constexpr Rect 标签s[5] = {{143, 619, 96, 32}, {270, 619, 96, 32}, {400, 619, 96, 32},
+                                  {528, 619, 96, 32}, {654, 619, 96, 32}};
 }  // namespace place
 
 enum class BankKind {
@@ -87,7 +89,7 @@ protected:
     Rect WelcomeClient();  // root coordinates of WelcomeWindow's client area
     // A click in the middle of a control of MainWindow or WelcomeWindow. Clicks on MainWindow
     // land a little apart from each other, so that two in a row are never a double click.
-    void ClickMain(const Rect& control);
+    void ClickMain(const Rect& control, int button = 1);
     void ClickWelcome(const Rect& control);
     // "开始", then waits until the welcome page has gone and the competition screen is shown.
     void ClickStart();

@@ -782,11 +782,26 @@ RunResult XSession::Tool(const std::vector<std::string>& argv, Millis timeout) c
     return Run(argv, ClientEnvironment(), timeout);
 }
 
+bool XSession::MoveTo(int x, int y) {
+    auto at = [&] {
+        Window root = 0, child = 0;
+        int rx = -1, ry = -1, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy,
+                      &mask);
+        return rx == x && ry == y;
+    };
+    if (!display_) return false;
+    if (at()) return true;  // xdotool's --sync would wait for a move that never comes
+    if (Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}).code != 0)
+        return false;
+    return WaitFor(at, 5s, 5ms);
+}
+
 bool XSession::Click(int x, int y, int button) {
     // Moving first, then clicking in a second step, lets the window under the pointer see the
     // pointer arrive before the press, as it would under a person's hand.
-    if (Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}).code != 0)
-        return false;
+    if (!MoveTo(x, y)) return false;
     return Tool({"xdotool", "click", std::to_string(button)}).code == 0;
 }
 

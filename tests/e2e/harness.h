@@ -157,6 +157,7 @@ public:
     Image GrabArea(const Rect& r);  // a part of it, in root coordinates
 
     // Input through XTEST, as a person's would arrive.
+    bool MoveTo(int x, int y);                 // root coordinates; waits until it is there
     bool Click(int x, int y, int button = 1);  // root coordinates
     bool Key(const std::string& keys);         // e.g. "space", "Return", "Escape"
     bool Type(const std::string& text);

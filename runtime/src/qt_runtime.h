@@ -6,11 +6,13 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -171,7 +173,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A glyph rasterised once in the text colour, and where it sits against its origin.
+    struct Glyph {
+        QImage image;
+        QPointF offset;
+    };
+    void PaintFromGlyphCache();
+    const Glyph& CachedGlyph(const QRawFont& font, quint32 index);
+
     Edge border_;
+    // The draw box shows a new name every 10 ms at a very large size, where the toolkit
+    // rasterises every glyph from its outline each time; names share few characters.
+    QHash<QPair<QString, quint32>, Glyph> glyphs_;
 };
 
 class ProgressBarWidget : public QWidget {

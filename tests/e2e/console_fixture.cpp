@@ -295,6 +295,16 @@ bool ConsoleTest::WaitBars(bool countdown_shown, Millis timeout) {
     return ok;
 }
 
+double ConsoleTest::ScreenChanged(const Image& a, const Image& b) {
+    const Rect m = MainClient();
+    constexpr int kButtonsLeft = 775, kButtonsTop = 515;
+    const Rect above{m.x, m.y, m.w, kButtonsTop}, left{m.x, m.y + kButtonsTop, kButtonsLeft,
+                                                         m.h - kButtonsTop};
+    const double pa = a.ShareChanged(b, above), pl = a.ShareChanged(b, left);
+    const double na = static_cast<double>(above.w) * above.h, nl = static_cast<double>(left.w) * left.h;
+    return (pa * na + pl * nl) / (na + nl);
+}
+
 double ConsoleTest::DrawBoxRed(const Image& img) {
     const Rect m = MainClient();
     const auto covering = Covering();

@@ -106,6 +106,9 @@ protected:
     bool WaitBars(bool countdown_shown, Millis timeout = 5s);
     double DrawBoxRed(const Image& image);  // share of red in the draw box's place
     std::vector<Rect> Covering();           // outer rects of viewable windows above MainWindow
+    // Share of MainWindow's client area that differs between two screenshots, leaving out the
+    // block of buttons, whose faces follow the pointer and the focus.
+    double ScreenChanged(const Image& a, const Image& b);
 
     XSession x_;
     std::string root_, folder_, elsewhere_, home_, runtime_dir_;

@@ -345,3 +345,63 @@ TEST_F(DrawingTest, FacesThatAreNotInstalledMapToInstalledCjkFaces) {
 
 }  // namespace
 }  // namespace rt::test
+
+namespace rt::test {
+namespace {
+
+// The bounding box and count of the text-coloured pixels of an image.
+struct Ink {
+    int count = 0, left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+Ink InkOf(const testing::Image& image) {
+    Ink ink;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = image.at(x, y);
+            if (((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80) {
+                ++ink.count;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(DrawingTest, TheDrawBoxDrawsItsTextAsTheLineEditWouldAndLeavesNoTrace) {
+    WindowDef w = SmallWindow("Draw", 1024, 730);
+    w.controls.push_back(Make("box", ControlKind::EditBox, {9, 131, 998, 339}));
+    ControlDef& d = w.controls.back();
+    d.caption = "王小明";
+    d.font = {"微软雅黑", 227, 700, false};
+    d.textColour = Rgb(255, 0, 0);
+    d.backColour = Rgb(255, 255, 255);
+    d.horzAlign = HorzAlign::Centre;
+    d.border = Edge::Sunken;
+    const Window window = Load(w);
+    EditBox box(window.Find("box", ControlKind::EditBox));
+
+    const Ink cached = InkOf(testing::Grab(box));
+    static_cast<QWidget*>(box.NativeHandle())->setFocus();
+    testing::ProcessEvents();
+    const Ink edited = InkOf(testing::Grab(box));
+    ASSERT_GT(edited.count, 10000);
+    EXPECT_NEAR(cached.count, edited.count, edited.count / 50);
+    EXPECT_NEAR(cached.left, edited.left, 3);
+    EXPECT_NEAR(cached.right, edited.right, 3);
+    EXPECT_NEAR(cached.top, edited.top, 3);
+    EXPECT_NEAR(cached.bottom, edited.bottom, 3);
+
+    static_cast<QWidget*>(box.NativeHandle())->clearFocus();
+    box.SetContent("李");
+    const Ink shorter = InkOf(testing::Grab(box));
+    EXPECT_GT(shorter.count, 1000);
+    EXPECT_LT(shorter.count, cached.count / 2);
+    box.SetContent("");
+    EXPECT_EQ(InkOf(testing::Grab(box)).count, 0);
+}
+
+}  // namespace
+}  // namespace rt::test

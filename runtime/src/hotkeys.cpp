@@ -30,7 +30,9 @@ Registry& State() {
 HotKeyBackend& Backend() {
     Registry& r = State();
     if (r.installed) return *r.installed;
+#if !defined(_WIN32)
     if (HotKeyBackend* x11 = detail::X11HotKeys()) return *x11;
+#endif
     static RefusingHotKeys refusing;
     return refusing;
 }

@@ -57,7 +57,7 @@ class CancelTest : public BoxesTest, public ::testing::WithParamInterface<Way> {
 
 TEST_P(CancelTest, ACancelledRiskInputChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(StartCompetition());
-    const Image before = x_.Grab();
+    const Image before = Settled();
     ClickMain(place::按钮_风险题);
     ASSERT_TRUE(x_.WaitWindow(kRiskInputTitle));
     ASSERT_TRUE(x_.Type("1230"));
@@ -101,7 +101,7 @@ TEST_F(BoxesTest, TheInputBoxMnemonicsConfirmAndCancel) {
     ASSERT_TRUE(x_.WaitGone(kRiskInputTitle));
     ASSERT_TRUE(WaitFor([&] { return x_.Grab().ShareChanged(first, QuestionArea()) > 0.003; }))
         << "question 12 is shown";
-    const Image q12 = x_.Grab();
+    const Image q12 = Settled();
     ClickMain(place::按钮_风险题);
     const auto again = x_.WaitWindow(kRiskInputTitle);
     ASSERT_TRUE(again);

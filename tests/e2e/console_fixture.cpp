@@ -218,6 +218,19 @@ Image ConsoleTest::Shot(const std::string& step) {
     return img;
 }
 
+Image ConsoleTest::Settled() {
+    Image last = x_.Grab();
+    WaitFor(
+        [&] {
+            Image now = x_.Grab();
+            const bool same = ScreenChanged(now, last) == 0;
+            last = std::move(now);
+            return same;
+        },
+        3s, 50ms);
+    return last;
+}
+
 std::vector<Rect> ConsoleTest::Covering() {
     std::vector<Rect> out;
     if (!main_) return out;

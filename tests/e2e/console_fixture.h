@@ -101,6 +101,8 @@ protected:
 
     // ---- what is seen
     Image Shot(const std::string& step);  // grabs and keeps the screenshot
+    // A screenshot once the competition screen has finished repainting (two grabs alike).
+    Image Settled();
     // Areas covered by windows above MainWindow are left out of the looks.
     BarsLook Bars(const Image& image);
     bool WaitBars(bool countdown_shown, Millis timeout = 5s);

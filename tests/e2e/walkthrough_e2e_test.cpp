@@ -125,7 +125,7 @@ TEST_F(WalkThroughTest, RoundsDrawRiskGuardRiskQuestionsAndExtraQuestions) {
     ClickBoxButton(kRiskInputTitle, 1);
     EXPECT_TRUE(WaitChange(risk, QuestionArea())) << "question 1230 is shown";
     Shot("7-risk-question-1230");
-    const Image q1230 = x_.Grab();
+    const Image q1230 = Settled();
 
     // An invalid code: its message, and the question stays.
     ASSERT_NO_FATAL_FAILURE(CallRiskQuestion("3130"));

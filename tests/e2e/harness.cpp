@@ -155,7 +155,7 @@ Environment CurrentEnvironment() {
 
 namespace {
 
-struct ChildSpec {
+struct ChildPlan {
     std::vector<std::string> argv;
     Environment env;
     std::string cwd;
@@ -175,13 +175,13 @@ int RedirectTo(const std::string& path, int target) {
 
 // Forks and execs; the child leads a new process group and dies with the parent. Returns the pid,
 // or -1 with errno from the child's failed exec.
-pid_t Spawn(const ChildSpec& spec) {
+pid_t Spawn(const ChildPlan& plan) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> envs;
-    for (const auto& [k, v] : spec.env) envs.push_back(k + "=" + v);
+    for (const auto& [k, v] : plan.env) envs.push_back(k + "=" + v);
     std::vector<char*> argv, envp;
-    for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : plan.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     for (const auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -199,15 +199,15 @@ pid_t Spawn(const ChildSpec& spec) {
         if (getppid() != parent) _exit(127);
         signal(SIGPIPE, SIG_DFL);
         int err = 0;
-        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) err = errno;
-        if (!err && spec.stdout_fd >= 0 && dup2(spec.stdout_fd, 1) < 0) err = errno;
-        if (!err && spec.stdout_fd < 0 && RedirectTo(spec.out_path, 1) < 0) err = errno;
-        if (!err && RedirectTo(spec.err_path, 2) < 0) err = errno;
+        if (!plan.cwd.empty() && chdir(plan.cwd.c_str()) != 0) err = errno;
+        if (!err && plan.stdout_fd >= 0 && dup2(plan.stdout_fd, 1) < 0) err = errno;
+        if (!err && plan.stdout_fd < 0 && RedirectTo(plan.out_path, 1) < 0) err = errno;
+        if (!err && RedirectTo(plan.err_path, 2) < 0) err = errno;
         if (!err && RedirectTo("", 0) < 0) err = errno;
         if (!err) {
             // Only 0, 1, 2, the report pipe and keep_fd survive into the program.
             for (int fd = 3; fd < 1024; ++fd)
-                if (fd != report[1] && fd != spec.keep_fd) close(fd);
+                if (fd != report[1] && fd != plan.keep_fd) close(fd);
             execvpe(argv[0], argv.data(), envp.data());
             err = errno;
         }
@@ -242,8 +242,8 @@ bool Process::Start(const std::vector<std::string>& argv, const Environment& env
                     const std::string& err_path, int keep_fd) {
     Kill();
     exit_code_.reset();
-    ChildSpec spec{argv, env, cwd, out_path, err_path, keep_fd, -1};
-    pid_ = Spawn(spec);
+    ChildPlan plan{argv, env, cwd, out_path, err_path, keep_fd, -1};
+    pid_ = Spawn(plan);
     return pid_ > 0;
 }
 
@@ -283,8 +283,8 @@ RunResult Run(const std::vector<std::string>& argv, const Environment& env, Mill
     RunResult result;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return result;
-    ChildSpec spec{argv, env, "", "", "", -1, out[1]};
-    const pid_t pid = Spawn(spec);
+    ChildPlan plan{argv, env, "", "", "", -1, out[1]};
+    const pid_t pid = Spawn(plan);
     close(out[1]);
     if (pid <= 0) {
         close(out[0]);

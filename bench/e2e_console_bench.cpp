@@ -25,7 +25,7 @@ namespace {
 using namespace e2e;
 
 double g_seconds = 20;
-int g_starts = 5;
+int g_starts = 15;
 
 // Processor time (user and system) the process has used so far, in seconds.
 double CpuSeconds(pid_t pid) {

@@ -64,7 +64,7 @@ TEST_P(CancelTest, ACancelledRiskInputChangesNothing) {
     Close(kRiskInputTitle, GetParam(), 0);
     EXPECT_FALSE(WaitFor([&] { return x_.Find(kBadCodeTitle) || x_.Find(kNotFoundTitle); }, 500ms));
     ASSERT_TRUE(x_.Find(kMainTitle)) << "closing the box closed the competition screen";
-    EXPECT_EQ(ScreenChanged(x_.Grab(), before), 0) << "the screen changed";
+    EXPECT_TRUE(SameScreen(before)) << "the screen changed";
     ExpectFullListAtTheFirstQuestion();
     EXPECT_TRUE(ProgramRunning());
 }
@@ -108,8 +108,7 @@ TEST_F(BoxesTest, TheInputBoxMnemonicsConfirmAndCancel) {
     ASSERT_TRUE(x_.WaitFocus(*again));
     ASSERT_TRUE(x_.Key("alt+c"));  // 取消(&C)
     ASSERT_TRUE(x_.WaitGone(kRiskInputTitle));
-    EXPECT_FALSE(WaitFor([&] { return ScreenChanged(x_.Grab(), q12) > 0; }, 500ms))
-        << "the screen changed on a cancel";
+    EXPECT_TRUE(SameScreen(q12)) << "the screen changed on a cancel";
 }
 
 }  // namespace

@@ -231,6 +231,10 @@ Image ConsoleTest::Settled() {
     return last;
 }
 
+bool ConsoleTest::SameScreen(const Image& before, Millis timeout) {
+    return WaitFor([&] { return ScreenChanged(x_.Grab(), before) == 0; }, timeout, 50ms);
+}
+
 std::vector<Rect> ConsoleTest::Covering() {
     std::vector<Rect> out;
     if (!main_) return out;

@@ -103,6 +103,9 @@ protected:
     Image Shot(const std::string& step);  // grabs and keeps the screenshot
     // A screenshot once the competition screen has finished repainting (two grabs alike).
     Image Settled();
+    // Whether the competition screen comes to look as before (the area a closed box uncovers
+    // is repainted a moment later).
+    bool SameScreen(const Image& before, Millis timeout = 3s);
     // Areas covered by windows above MainWindow are left out of the looks.
     BarsLook Bars(const Image& image);
     bool WaitBars(bool countdown_shown, Millis timeout = 5s);

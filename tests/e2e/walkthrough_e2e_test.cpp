@@ -136,8 +136,7 @@ TEST_F(WalkThroughTest, RoundsDrawRiskGuardRiskQuestionsAndExtraQuestions) {
     ClickMain(place::按钮_风险题);
     ASSERT_TRUE(x_.WaitWindow(kRiskInputTitle));
     ClickBoxButton(kRiskInputTitle, 0);
-    EXPECT_FALSE(WaitFor([&] { return ScreenChanged(x_.Grab(), q1230) > 0; }, 500ms))
-        << "the screen changed on a cancel";
+    EXPECT_TRUE(SameScreen(q1230)) << "the screen changed on a cancel";
 
     // The extra questions, from a question outside the risk round: "加赛题" shows the second,
     // "上一题" the first, and once more the first-record message.

@@ -52,6 +52,7 @@ TEST_F(StartupTest, NormalStartShowsOnlyTheWelcomePageThenTheCompetitionScreen) 
     ClickStart();
     EXPECT_EQ(x_.OuterRect(main_), kOuter) << x_.OuterRect(main_).str();
     EXPECT_TRUE(WaitBars(false)) << "countdown bar hidden, score bars shown";
+    Settled();
     const Image screen = Shot("2-competition");
     EXPECT_GT(screen.ShareChanged(welcome_shot, kOuter), 0.5);
     EXPECT_LT(DrawBoxRed(screen), 0.002) << "the draw box is hidden";

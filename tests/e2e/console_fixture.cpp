@@ -197,18 +197,25 @@ std::vector<std::pair<int, int>> ConsoleTest::BoxButtons(WindowId box) {
 void ConsoleTest::ClickBoxButton(const std::string& title, size_t index_from_right) {
     const auto box = x_.WaitWindow(title);
     ASSERT_TRUE(box) << "no box " << title << "; " << x_.Describe();
-    std::vector<std::pair<int, int>> buttons;
-    // The box may still be painting its first frame.
-    ASSERT_TRUE(WaitFor([&] {
-        buttons = BoxButtons(*box);
-        return buttons.size() > index_from_right;
-    })) << "no button " << index_from_right << " in " << title;
-    const auto [x, y] = buttons[index_from_right];
-    ASSERT_TRUE(x_.Click(x, y));
-    ASSERT_TRUE(WaitFor([&] {
+    const auto closed = [&] {
         const auto all = x_.FindAll(title);
         return std::find(all.begin(), all.end(), *box) == all.end();
-    })) << "box " << title << " still open after a click at " << x << "," << y;
+    };
+    // A box that is still being placed or painted can miss the first click; a click that lands
+    // while the box is open reaches nothing else, since the box is modal.
+    std::pair<int, int> at;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<std::pair<int, int>> buttons;
+        ASSERT_TRUE(WaitFor([&] {
+            buttons = BoxButtons(*box);
+            return buttons.size() > index_from_right || closed();
+        })) << "no button " << index_from_right << " in " << title;
+        if (closed()) return;
+        at = buttons[index_from_right];
+        ASSERT_TRUE(x_.Click(at.first, at.second));
+        if (WaitFor(closed, 3s)) return;
+    }
+    FAIL() << "box " << title << " still open after clicks at " << at.first << "," << at.second;
 }
 
 Image ConsoleTest::Shot(const std::string& step) {

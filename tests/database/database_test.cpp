@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bank_fixture.h"
+#include "jet_internal.h"
 
 namespace {
 
@@ -351,36 +352,21 @@ TEST_F(Bank, PasswordIsAnAccessCheck) {
 
 namespace {
 
-void Rc4(const std::uint8_t* key, std::size_t keySize, std::uint8_t* data, std::size_t size) {
-    std::uint8_t s[256];
-    for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
-    for (std::size_t i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + key[i % keySize]) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    for (std::size_t n = 0, i = 0, j = 0; n < size; ++n) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        data[n] ^= s[(s[i] + s[j]) & 0xFF];
-    }
-}
-
 // An encoded file: a database key in the header, and every later page under RC4 keyed with the
 // key XOR the page number. Made here from a plain bank, as Access would have stored it.
 TEST_F(Bank, EncodedFileReadsAsThePlainOne) {
     std::vector<char> bytes = Bytes(Write({Questions(), Names(30)}, "plain.mdb"));
     auto* p = reinterpret_cast<std::uint8_t*>(bytes.data());
     const std::uint8_t headerKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-    Rc4(headerKey, 4, p + 0x18, 128);
+    jet::detail::Rc4(headerKey, 4, p + 0x18, 128);
     const std::uint32_t dbKey = 0x5A17C3E9;
     for (int i = 0; i < 4; ++i) p[0x3E + i] = static_cast<std::uint8_t>(dbKey >> (8 * i));
-    Rc4(headerKey, 4, p + 0x18, 128);
+    jet::detail::Rc4(headerKey, 4, p + 0x18, 128);
     for (std::size_t page = 1; page < bytes.size() / 4096; ++page) {
         const std::uint32_t k = dbKey ^ static_cast<std::uint32_t>(page);
         const std::uint8_t key[4] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
                                      static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
-        Rc4(key, 4, p + page * 4096, 4096);
+        jet::detail::Rc4(key, 4, p + page * 4096, 4096);
     }
     const std::string encoded = PathOf("encoded.mdb");
     Put(encoded, bytes);
@@ -396,11 +382,6 @@ TEST_F(Bank, EncodedFileReadsAsThePlainOne) {
     EXPECT_EQ(Read(set, "姓名"), "员工30");
 }
 
-}  // namespace
-
-#include "jet_internal.h"
-
-namespace {
 
 // Thousands of rows over many data pages, found through either kind of usage map: the bitmap
 // in the definition and the list of bitmap pages that large tables need.

@@ -1,6 +1,7 @@
 // Pieces of the Jet 4 writer shared with its command and tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ namespace detail {
 // std::runtime_error on invalid UTF-8.
 std::vector<std::uint8_t> Utf16Bytes(const std::string& utf8);
 bool ValidUtf8(const std::string& text);
+
+// XORs data with the RC4 keystream of key (applying it twice gives the data back).
+void Rc4(const std::uint8_t* key, std::size_t key_len, std::uint8_t* data, std::size_t len);
 
 // Page 0 bytes 0x18..0x97 are stored XORed with the RC4 keystream of the key C7 DA 39 6B
 // (applying it again unmasks them).

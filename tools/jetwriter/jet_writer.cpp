@@ -570,22 +570,6 @@ std::vector<std::uint8_t> UsageMap(PageFile& file, std::vector<std::uint32_t> pa
     return m;
 }
 
-void Rc4(const std::uint8_t* key, std::size_t key_len, std::uint8_t* data, std::size_t len) {
-    std::uint8_t s[256];
-    for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
-    for (std::size_t i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + key[i % key_len]) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    std::size_t i = 0, j = 0;
-    for (std::size_t k = 0; k < len; ++k) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        data[k] ^= s[(s[i] + s[j]) & 0xFF];
-    }
-}
-
 void WriteHeader(std::uint8_t* p, const std::string& password) {
     p[0] = 0x00;
     p[1] = 0x01;
@@ -722,6 +706,23 @@ void Build(const Database& db, PageFile& file) {
 }  // namespace
 
 namespace detail {
+
+void Rc4(const std::uint8_t* key, std::size_t key_len, std::uint8_t* data, std::size_t len) {
+    std::uint8_t s[256];
+    for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + key[i % key_len]) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    std::size_t i = 0, j = 0;
+    for (std::size_t k = 0; k < len; ++k) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        data[k] ^= s[(s[i] + s[j]) & 0xFF];
+    }
+}
+
 
 // Decodes one UTF-8 sequence at p (end e); returns its length, 0 when invalid.
 std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* e, std::uint32_t& cp) {

@@ -19,13 +19,6 @@ std::string WayName(Way w) {
 
 class BoxesTest : public ConsoleTest {
 protected:
-    void StartCompetition() {
-        LayOut(BankKind::Demo);
-        Launch();
-        WaitWelcome();
-        ClickStart();
-        ASSERT_TRUE(WaitBars(false));
-    }
     Rect QuestionArea() {
         const Rect m = MainClient();
         return {m.x + 117, m.y + 140, 853, 256};

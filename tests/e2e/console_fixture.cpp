@@ -194,6 +194,14 @@ std::vector<std::pair<int, int>> ConsoleTest::BoxButtons(WindowId box) {
     return {};
 }
 
+void ConsoleTest::StartCompetition() {
+    LayOut(BankKind::Demo);
+    Launch();
+    WaitWelcome();
+    ClickStart();
+    ASSERT_TRUE(WaitBars(false)) << "paused after start-up";
+}
+
 void ConsoleTest::ClickBoxButton(const std::string& title, size_t index_from_right) {
     const auto box = x_.WaitWindow(title);
     ASSERT_TRUE(box) << "no box " << title << "; " << x_.Describe();

@@ -93,6 +93,8 @@ protected:
     void ClickWelcome(const Rect& control);
     // "开始", then waits until the welcome page has gone and the competition screen is shown.
     void ClickStart();
+    // The demo bank, "开始", and the countdown paused on the first question.
+    void StartCompetition();
     // The push buttons of a message or input box, right to left, found in its picture.
     std::vector<std::pair<int, int>> BoxButtons(WindowId box);
     // Confirms the box of that title with a click on its rightmost button (for the input box:

@@ -9,13 +9,6 @@ namespace {
 
 class HotKeyTest : public ConsoleTest {
 protected:
-    void StartCompetition() {
-        LayOut(BankKind::Demo);
-        Launch();
-        WaitWelcome();
-        ClickStart();
-        ASSERT_TRUE(WaitBars(false)) << "paused after start-up";
-    }
 
     // Running: the bar is shown and the seconds label changes from second to second. (The
     // label lies at the far left, where no box covers it.)

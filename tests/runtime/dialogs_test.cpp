@@ -23,14 +23,6 @@ namespace {
 
 const char* const kInitial = "请输入试题的四位数字编码";
 
-void EnsureApplication() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return;
-    static int argc = 1;
-    static char name[] = "runtime_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 // Acts on the modal box of type T once it is up, from inside the box's own event loop, as the
 // operator would. A box that is still open after a few seconds is closed and the test fails.
@@ -72,7 +64,6 @@ private:
 class QtBoxes : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
         rt::SetDialogBackend(nullptr);
     }
 };

@@ -12,14 +12,6 @@
 
 namespace {
 
-void EnsureApplication() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return;
-    static int argc = 1;
-    static char name[] = "runtime_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 using Feedbacks = std::vector<std::pair<int, int>>;  // (id, second argument)
 
@@ -28,7 +20,6 @@ using Feedbacks = std::vector<std::pair<int, int>>;  // (id, second argument)
 class HotKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
         rt::SetHotKeyBackend(&keys);
         rt::WindowDef def;
         def.name = "HotKeyWindow";

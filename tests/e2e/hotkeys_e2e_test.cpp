@@ -145,12 +145,13 @@ TEST_F(HotKeyTest, AShortCountdownRunsOutByItselfAndSpaceRunsItOneTickMore) {
     ClickStart();
     ASSERT_TRUE(WaitBars(false));
     ASSERT_TRUE(x_.WaitFocus(main_));
+    // Timed from the key press: seeing the bars late only makes the span longer.
+    const auto pressed = Clock::now();
     ASSERT_TRUE(x_.Key("space"));
     ASSERT_TRUE(WaitBars(true));
-    const auto shown = Clock::now();
     // Two ticks, a second apart, and the score bars are back.
     ASSERT_TRUE(WaitBars(false, 8s)) << "the countdown did not run out";
-    const double after = std::chrono::duration<double>(Clock::now() - shown).count();
+    const double after = std::chrono::duration<double>(Clock::now() - pressed).count();
     EXPECT_GT(after, 1.5) << "ran out too early";
     Shot("run-out");
     // From run out, Space shows the bar for one more tick.

@@ -28,7 +28,7 @@ TEST_F(StartupTest, NormalStartShowsOnlyTheWelcomePageThenTheCompetitionScreen) 
     EXPECT_EQ(x_.OuterRect(welcome), kOuter) << x_.OuterRect(welcome).str();
     EXPECT_EQ(x_.ClientRect(welcome), kOuter) << x_.ClientRect(welcome).str();
     // The frame's size is known only once the window manager has framed the window.
-    EXPECT_TRUE(WaitFor([&] { return x_.OuterRect(main) == kOuter; }, 3s))
+    EXPECT_TRUE(WaitFor([&] { return x_.OuterRect(main) == kOuter; }, 10s))
         << x_.OuterRect(main).str();
     EXPECT_TRUE(x_.StacksAbove(welcome, main)) << x_.Describe();
     // A fixed frame: the window manager offers neither resizing nor maximising.

@@ -68,19 +68,20 @@ TEST_F(PropertyTest, TimerIntervalRules) {
 }
 
 TEST_F(PropertyTest, RewritingThePeriodKeepsThePhaseAndAnotherPeriodRestartsIt) {
-    // Writes every 25 ms to a 60 ms timer: kept phase lets it tick; restarts never would.
+    // Writes every 25 ms to a 150 ms timer: kept phase lets it tick; restarts never would. The
+    // period is long against the writes so that a loaded machine cannot make a restart tick.
     const auto run = [this](bool alternate) {
         ticks = 0;
         clock.SetInterval(0);
-        clock.SetInterval(60);
-        for (int i = 0; i < 16; ++i) {
+        clock.SetInterval(150);
+        for (int i = 0; i < 24; ++i) {
             testing::ProcessEvents(25);
-            clock.SetInterval(alternate && i % 2 == 0 ? 61 : 60);
+            clock.SetInterval(alternate && i % 2 == 0 ? 151 : 150);
         }
         clock.SetInterval(0);
         return ticks;
     };
-    EXPECT_GE(run(false), 3);
+    EXPECT_GE(run(false), 2);
     EXPECT_EQ(run(true), 0);
 }
 

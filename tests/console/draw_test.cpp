@@ -118,7 +118,8 @@ TEST_F(DrawTest, NamesKeepChangingBehindAMessageBox) {
     Click(ui().按钮_抽观众);
     std::set<std::string> behindTheBox;
     dialogs.whileOpen = [&] {
-        for (int i = 0; i < 10; ++i) {
+        // Real 10 ms ticks while the box waits; a loaded machine may take a while to give three.
+        for (int i = 0; i < 200 && behindTheBox.size() < 3; ++i) {
             rt::testing::ProcessEvents(15);
             behindTheBox.insert(box().Content());
         }

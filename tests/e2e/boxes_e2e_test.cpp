@@ -19,10 +19,6 @@ std::string WayName(Way w) {
 
 class BoxesTest : public ConsoleTest {
 protected:
-    Rect QuestionArea() {
-        const Rect m = MainClient();
-        return {m.x + 117, m.y + 140, 853, 256};
-    }
     void Close(const std::string& title, Way way, size_t cancel_button) {
         const auto box = x_.WaitWindow(title);
         ASSERT_TRUE(box) << x_.Describe();

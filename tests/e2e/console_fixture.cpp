@@ -194,6 +194,11 @@ std::vector<std::pair<int, int>> ConsoleTest::BoxButtons(WindowId box) {
     return {};
 }
 
+Rect ConsoleTest::OnScreen(const Rect& control) {
+    const Rect m = MainClient();
+    return {m.x + control.x, m.y + control.y, control.w, control.h};
+}
+
 void ConsoleTest::StartCompetition() {
     LayOut(BankKind::Demo);
     Launch();

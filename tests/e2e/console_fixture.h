@@ -86,6 +86,9 @@ protected:
     WindowId WaitWelcome();  // ASSERTs inside: call through ASSERT_NO_FATAL_FAILURE
     WindowId WaitMain();
     Rect MainClient();     // root coordinates of MainWindow's client area
+    // A control's place in root coordinates; the question text's area.
+    Rect OnScreen(const Rect& control);
+    Rect QuestionArea() { return OnScreen({117, 140, 853, 256}); }  // 标签_题干
     Rect WelcomeClient();  // root coordinates of WelcomeWindow's client area
     // A click in the middle of a control of MainWindow or WelcomeWindow. Clicks on MainWindow
     // land a little apart from each other, so that two in a row are never a double click.

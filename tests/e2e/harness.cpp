@@ -40,6 +40,21 @@ bool WaitFor(const std::function<bool()>& cond, Millis timeout, Millis interval)
 
 // ---------------------------------------------------------------- files and folders
 
+namespace {
+// The names in a folder, without "." and "..".
+std::vector<std::string> Entries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+}  // namespace
+
 std::string MakeTempDir(const std::string& prefix) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
@@ -55,15 +70,7 @@ void RemoveTree(const std::string& path) {
     if (lstat(path.c_str(), &st) != 0) return;
     if (S_ISDIR(st.st_mode)) {
         chmod(path.c_str(), 0700);  // a folder made read-only by a test is still removed
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* e = readdir(dir)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(dir);
-            for (const auto& name : names) RemoveTree(path + "/" + name);
-        }
+        for (const auto& name : Entries(path)) RemoveTree(path + "/" + name);
         rmdir(path.c_str());
     } else {
         unlink(path.c_str());
@@ -108,15 +115,7 @@ void ListInto(const std::string& root, const std::string& rel, TreeListing& out)
     d << " mtime " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec;
     out[rel.empty() ? "." : rel] = d.str();
     if (kind != 'd') return;
-    if (DIR* dir = opendir(path.c_str())) {
-        std::vector<std::string> names;
-        while (dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-        for (const auto& name : names) ListInto(root, rel.empty() ? name : rel + "/" + name, out);
-    }
+    for (const auto& name : Entries(path)) ListInto(root, rel.empty() ? name : rel + "/" + name, out);
 }
 
 }  // namespace

@@ -7,11 +7,6 @@ namespace {
 
 class WalkThroughTest : public ConsoleTest {
 protected:
-    Rect OnScreen(const Rect& control) {
-        const Rect m = MainClient();
-        return {m.x + control.x, m.y + control.y, control.w, control.h};
-    }
-    Rect QuestionArea() { return OnScreen({117, 140, 853, 256}); }  // 标签_题干
     Rect DrawArea() {
         const Rect& b = place::编辑框_抽观众;
         return OnScreen({b.x + 4, b.y + 4, b.w - 8, b.h - 8});
